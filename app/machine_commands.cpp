@@ -1,0 +1,125 @@
+// The commands that make and power-cycle machines: new and boot, and help.
+#include "app/command.h"
+#include "pc/machine_dir.h"
+
+#include <cstdio>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+namespace app {
+
+namespace {
+
+int cmd_help(Context&)
+{
+    print_help(stdout);
+    return ExitOk;
+}
+
+int cmd_new(Context& ctx)
+{
+    if (!ctx.args.empty()) {
+        std::fprintf(stderr, "q472 new: unexpected argument '%s'\n", ctx.args[0].c_str());
+        return ExitUsage;
+    }
+    pc::Profile profile;
+    if (auto v = ctx.value("edition")) {
+        auto e = pc::parse_edition(*v);
+        if (!e) {
+            std::fprintf(stderr, "q472 new: --edition %s: allowed us, de, zh, wfw, ja\n", v->c_str());
+            return ExitUsage;
+        }
+        profile.edition = *e;
+    }
+    if (auto v = ctx.value("memory")) {
+        auto kb = pc::parse_memory(*v);
+        if (!kb) {
+            std::fprintf(stderr, "q472 new: --memory %s: allowed 0.5, 1, 2, 3, 4 (MB)\n", v->c_str());
+            return ExitUsage;
+        }
+        profile.memory_kb = *kb;
+    }
+    if (auto v = ctx.value("cmos-mb")) {
+        char* end = nullptr;
+        long n = std::strtol(v->c_str(), &end, 10);
+        if (v->empty() || *end || n < 1 || n > 63) {
+            std::fprintf(stderr, "q472 new: --cmos-mb %s: allowed 1 to 63\n", v->c_str());
+            return ExitUsage;
+        }
+        profile.cmos_mb = static_cast<unsigned>(n);
+    }
+    if (auto v = ctx.value("windows")) {
+        if (*v != "3.00" && *v != "3.10") {
+            std::fprintf(stderr, "q472 new: --windows %s: allowed 3.00, 3.10\n", v->c_str());
+            return ExitUsage;
+        }
+        profile.windows_version = *v;
+    }
+    std::vector<char> edid;
+    if (auto v = ctx.value("edid")) {
+        std::ifstream in(*v, std::ios::binary);
+        if (!in) {
+            std::fprintf(stderr, "q472 new: --edid %s: cannot be read\n", v->c_str());
+            return ExitUsage;
+        }
+        edid.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        if (edid.size() < 128) {
+            std::fprintf(stderr, "q472 new: --edid %s: %zu bytes; an EDID block has at least 128\n", v->c_str(),
+                edid.size());
+            return ExitUsage;
+        }
+    }
+    fs::path root = ctx.machine_path;
+    std::error_code ec;
+    if (fs::exists(root / "machine.ini", ec) && !ctx.has_flag("force")) {
+        std::fprintf(stderr, "q472 new: %s already holds a machine; add --force to replace it\n",
+            root.string().c_str());
+        return ExitFailure;
+    }
+    std::string error;
+    if (!pc::MachineDir::create(root, profile, template_root(), error)) {
+        std::fprintf(stderr, "q472 new: %s\n", error.c_str());
+        return ExitMachine;
+    }
+    if (!edid.empty()) {
+        std::ofstream out(root / profile.monitor_edid, std::ios::binary | std::ios::trunc);
+        out.write(edid.data(), static_cast<std::streamsize>(edid.size()));
+    }
+    std::printf("new machine in %s\n", root.string().c_str());
+    return ExitOk;
+}
+
+int cmd_tour(Context&)
+{
+    std::printf("The tour is not there yet: the installer, the mode setup and the power saver are still being built.\n");
+    return ExitOk;
+}
+
+int cmd_test(Context&)
+{
+    std::fprintf(stderr, "q472 test: run it through the wrapper at the top of the source tree: ./q472 test\n");
+    return ExitUsage;
+}
+
+Registrar help_registrar({ "help", "", "print this help", {}, false, false, cmd_help });
+Registrar new_registrar({ "new",
+    "[--edition us|de|zh|wfw|ja] [--memory 0.5|1|2|3|4] [--edid FILE] [--cmos-mb N] [--windows 3.00|3.10] [--force]",
+    "create a machine from the built-in template; refuses an existing one without --force",
+    {
+        { "edition", true, "" },
+        { "memory", true, "" },
+        { "edid", true, "" },
+        { "cmos-mb", true, "" },
+        { "windows", true, "" },
+        { "force", false, "" },
+    },
+    false, false, cmd_new });
+Registrar tour_registrar({ "tour", "", "the built-in demonstration on a new machine in a temporary directory", {},
+    false, false, cmd_tour });
+Registrar test_registrar({ "test", "[--sanitize]", "build and run every test (through ./q472)",
+    { { "sanitize", false, "" } }, false, false, cmd_test });
+
+}
+
+}

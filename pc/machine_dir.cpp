@@ -1,0 +1,120 @@
+// Loading, creating and saving machine directories.
+#include "pc/machine_dir.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace pc {
+
+fs::path MachineDir::default_path()
+{
+    if (char const* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        return fs::path(xdg) / "q472" / "default";
+    char const* home = std::getenv("HOME");
+    return fs::path(home ? home : ".") / ".local" / "share" / "q472" / "default";
+}
+
+static std::optional<std::vector<std::uint8_t>> read_bytes(fs::path const& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::optional<MachineDir> MachineDir::open(fs::path const& root, std::string& error)
+{
+    std::error_code ec;
+    if (!fs::is_directory(root, ec)) {
+        error = root.string() + ": no such machine directory (make one with 'q472 new')";
+        return std::nullopt;
+    }
+    auto ini = Ini::load((root / "machine.ini").string());
+    if (!ini) {
+        error = (root / "machine.ini").string() + ": cannot be read";
+        return std::nullopt;
+    }
+    std::string why;
+    Profile profile = Profile::from_ini(*ini, why);
+    if (!why.empty()) {
+        error = (root / why).string();
+        return std::nullopt;
+    }
+    MachineDir dir;
+    dir.m_root = root;
+    dir.m_profile = profile;
+    if (auto state = Ini::load((root / "state.ini").string()))
+        dir.m_state = *state;
+    return dir;
+}
+
+bool MachineDir::create(fs::path const& root, Profile const& profile, fs::path const& template_root,
+    std::string& error)
+{
+    std::error_code ec;
+    fs::create_directories(root, ec);
+    if (ec) {
+        error = root.string() + ": cannot create: " + ec.message();
+        return false;
+    }
+    for (char const* sub : { "C", "floppies" }) {
+        fs::path from = template_root / sub;
+        fs::path to = root / sub;
+        fs::remove_all(to, ec);
+        if (!template_root.empty() && fs::is_directory(from))
+            fs::copy(from, to, fs::copy_options::recursive, ec);
+        else
+            fs::create_directories(to, ec);
+        if (ec) {
+            error = to.string() + ": cannot create: " + ec.message();
+            return false;
+        }
+    }
+    if (!profile.to_ini().save((root / "machine.ini").string())) {
+        error = (root / "machine.ini").string() + ": cannot be written";
+        return false;
+    }
+    Ini state;
+    state.set("power", "on", "no");
+    if (!state.save((root / "state.ini").string())) {
+        error = (root / "state.ini").string() + ": cannot be written";
+        return false;
+    }
+    std::ofstream cmos(root / "cmos.bin", std::ios::binary | std::ios::trunc);
+    std::string zeros(128, '\0');
+    cmos.write(zeros.data(), static_cast<std::streamsize>(zeros.size()));
+    if (!cmos) {
+        error = (root / "cmos.bin").string() + ": cannot be written";
+        return false;
+    }
+    return true;
+}
+
+std::unique_ptr<Machine> MachineDir::make_machine(std::string& error) const
+{
+    std::vector<std::uint8_t> edid;
+    if (!m_profile.monitor_edid.empty()) {
+        auto bytes = read_bytes(m_root / m_profile.monitor_edid);
+        // A monitor whose EDID file went missing behaves as one without DDC.
+        if (bytes)
+            edid = std::move(*bytes);
+    }
+    auto machine = std::make_unique<Machine>(m_profile, std::move(edid));
+    machine->load_state(m_state);
+    return machine;
+}
+
+bool MachineDir::save(Machine const& machine, std::string& error)
+{
+    machine.save_state(m_state);
+    if (!m_state.save((m_root / "state.ini").string())) {
+        error = (m_root / "state.ini").string() + ": cannot be written";
+        return false;
+    }
+    return true;
+}
+
+}

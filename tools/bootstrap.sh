@@ -1,0 +1,37 @@
+#!/bin/bash
+# Installs the Debian packages the build, the tests and the tour need. Quick when nothing
+# is missing: dpkg-query answers from the local database. Exit 2 when packages are missing
+# and this user cannot install them; the exact command to run is printed.
+set -euo pipefail
+
+PACKAGES=(
+    build-essential cmake ninja-build pkg-config ccache
+    libgtest-dev libgmock-dev libbenchmark-dev
+    libsdl2-dev libpng-dev libfreetype-dev
+    fonts-liberation fonts-unifont
+    xvfb x11-apps xauth
+    mscompress libmspack-dev edid-decode
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+        missing+=("$p")
+    fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "q472: installing missing packages: ${missing[*]}" >&2
+cmd=(apt-get install -y --no-install-recommends "${missing[@]}")
+if [ "$(id -u)" -eq 0 ]; then
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -q >&2
+    "${cmd[@]}" >&2
+elif command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null; then
+    sudo DEBIAN_FRONTEND=noninteractive apt-get update -q >&2
+    sudo DEBIAN_FRONTEND=noninteractive "${cmd[@]}" >&2
+else
+    echo "q472: missing Debian packages; install them with:" >&2
+    echo "  sudo apt-get update && sudo ${cmd[*]}" >&2
+    exit 2
+fi
