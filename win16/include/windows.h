@@ -7,6 +7,7 @@
 #include <win16/file.h>
 #include <win16/profile.h>
 #include <win16/lzexpand.h>
+#include <win16/resource.h>
 #include <win16/user.h>
 #include <win16/gdi.h>
 #include <win16/dialog.h>
