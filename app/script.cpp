@@ -1,0 +1,429 @@
+// Parsing of q472 scripts.
+#include "app/script.h"
+
+#include <cctype>
+#include <charconv>
+#include <fstream>
+#include <sstream>
+
+namespace app::script {
+
+namespace {
+
+struct Spec {
+    char const* word;
+    Op op;
+};
+
+constexpr Spec Commands[] = {
+    { "click", Op::Click },
+    { "dblclick", Op::DblClick },
+    { "click-at", Op::ClickAt },
+    { "dblclick-at", Op::DblClickAt },
+    { "drag", Op::Drag },
+    { "key", Op::Key },
+    { "type", Op::Type },
+    { "select", Op::Select },
+    { "answer", Op::Answer },
+    { "run", Op::Run },
+    { "open-item", Op::OpenItem },
+    { "window", Op::Window },
+    { "close", Op::Close },
+    { "minimize", Op::Minimize },
+    { "insert-disk", Op::InsertDisk },
+    { "eject-disk", Op::EjectDisk },
+    { "expect-box", Op::ExpectBox },
+    { "expect-window", Op::ExpectWindow },
+    { "expect-text", Op::ExpectText },
+    { "expect-checked", Op::ExpectChecked },
+    { "expect-unchecked", Op::ExpectUnchecked },
+    { "expect-enabled", Op::ExpectEnabled },
+    { "expect-disabled", Op::ExpectDisabled },
+    { "expect-list", Op::ExpectList },
+    { "expect-selected", Op::ExpectSelected },
+    { "expect-dpms", Op::ExpectDpms },
+    { "wait", Op::WaitIdle },
+    { "screenshot", Op::Screenshot },
+};
+
+// Splits off the next blank-separated word; the rest keeps its inner spacing.
+std::string_view next_word(std::string_view& rest)
+{
+    size_t i = 0;
+    while (i < rest.size() && (rest[i] == ' ' || rest[i] == '\t'))
+        ++i;
+    size_t j = i;
+    while (j < rest.size() && rest[j] != ' ' && rest[j] != '\t')
+        ++j;
+    std::string_view word = rest.substr(i, j - i);
+    size_t k = j;
+    if (k < rest.size())
+        ++k; // one separator belongs to the word; further blanks are part of a text
+    rest = rest.substr(k);
+    return word;
+}
+
+std::string_view trim(std::string_view s)
+{
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
+        s.remove_suffix(1);
+    return s;
+}
+
+bool parse_long(std::string_view w, long& out, bool allow_negative)
+{
+    if (w.empty())
+        return false;
+    auto r = std::from_chars(w.data(), w.data() + w.size(), out);
+    return r.ec == std::errc() && r.ptr == w.data() + w.size() && (allow_negative || out >= 0);
+}
+
+bool parse_target(std::string_view w, Target& t)
+{
+    if (w.starts_with("class:")) {
+        std::string_view rest = w.substr(6);
+        auto hash = rest.rfind('#');
+        if (hash != std::string_view::npos) {
+            long n;
+            if (!parse_long(rest.substr(hash + 1), n, false))
+                return false;
+            t.index = static_cast<int>(n);
+            rest = rest.substr(0, hash);
+        }
+        if (rest.empty())
+            return false;
+        t.class_name = std::string(rest);
+        return true;
+    }
+    long id;
+    if (!parse_long(w, id, true) || id < -32768 || id > 65535)
+        return false;
+    t.id = static_cast<int>(id);
+    return true;
+}
+
+bool upper_equals(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::toupper(static_cast<unsigned char>(a[i])) != b[i])
+            return false;
+    return true;
+}
+
+bool parse_key(std::string_view name, KeyStroke& k)
+{
+    struct Named {
+        char const* name;
+        int vk;
+    };
+    static constexpr Named Keys[] = {
+        { "TAB", 0x09 },
+        { "ENTER", 0x0D },
+        { "ESC", 0x1B },
+        { "SPACE", 0x20 },
+        { "PGUP", 0x21 },
+        { "PGDN", 0x22 },
+        { "END", 0x23 },
+        { "HOME", 0x24 },
+        { "LEFT", 0x25 },
+        { "UP", 0x26 },
+        { "RIGHT", 0x27 },
+        { "DOWN", 0x28 },
+    };
+    std::string_view base = name;
+    if (base.size() > 6 && upper_equals(base.substr(0, 6), "SHIFT+")) {
+        k.shift = true;
+        base = base.substr(6);
+        if (!upper_equals(base, "TAB"))
+            return false;
+    } else if (base.size() > 4 && upper_equals(base.substr(0, 4), "ALT+")) {
+        k.alt = true;
+        base = base.substr(4);
+        if (base.size() == 1 && std::isalnum(static_cast<unsigned char>(base[0]))) {
+            k.vk = std::toupper(static_cast<unsigned char>(base[0]));
+            return true;
+        }
+        if (upper_equals(base, "F4")) {
+            k.vk = 0x73;
+            return true;
+        }
+        if (upper_equals(base, "DOWN")) {
+            k.vk = 0x28;
+            return true;
+        }
+        return false;
+    }
+    for (auto const& n : Keys)
+        if (upper_equals(base, n.name)) {
+            k.vk = n.vk;
+            return true;
+        }
+    if (base.size() >= 2 && (base[0] == 'F' || base[0] == 'f')) {
+        long f;
+        if (parse_long(base.substr(1), f, false) && f >= 1 && f <= 12) {
+            k.vk = 0x70 + static_cast<int>(f) - 1;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool parse_drive(std::string_view w, std::string& drive)
+{
+    if (w.size() == 2 && w[1] == ':' && (w[0] == 'A' || w[0] == 'a' || w[0] == 'B' || w[0] == 'b')) {
+        drive = std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(w[0])))) + ":";
+        return true;
+    }
+    return false;
+}
+
+bool is_dpms_word(std::string_view w) { return w == "on" || w == "standby" || w == "suspend" || w == "off"; }
+
+}
+
+std::string Target::describe() const
+{
+    if (!by_class())
+        return std::to_string(id);
+    return "class:" + class_name + (index >= 0 ? "#" + std::to_string(index) : "");
+}
+
+std::string unescape(std::string_view text)
+{
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 1 < text.size() && (text[i + 1] == 'n' || text[i + 1] == 't')) {
+            out += text[i + 1] == 'n' ? '\n' : '\t';
+            ++i;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+std::string escape(std::string_view text)
+{
+    std::string out;
+    for (char c : text) {
+        if (c == '\n')
+            out += "\\n";
+        else if (c == '\t')
+            out += "\\t";
+        else if (c != '\r')
+            out += c;
+    }
+    return out;
+}
+
+char const* op_name(Op op)
+{
+    if (op == Op::WaitMs)
+        return "wait";
+    for (auto const& c : Commands)
+        if (c.op == op)
+            return c.word;
+    return "?";
+}
+
+std::optional<Script> parse(std::string_view text, std::string const& file, std::string& error)
+{
+    Script script;
+    script.file = file;
+    int line_no = 0;
+    while (!text.empty() || line_no == 0) {
+        auto nl = text.find('\n');
+        std::string_view raw = text.substr(0, nl);
+        text = nl == std::string_view::npos ? std::string_view {} : text.substr(nl + 1);
+        ++line_no;
+        std::string_view line = trim(raw);
+        if (line.empty() || line[0] == '#') {
+            if (text.empty())
+                break;
+            continue;
+        }
+        auto fail = [&](std::string const& why) {
+            error = file + ":" + std::to_string(line_no) + ": " + why;
+            return std::nullopt;
+        };
+        std::string_view rest = line;
+        std::string_view word = next_word(rest);
+        Spec const* spec = nullptr;
+        for (auto const& c : Commands)
+            if (word == c.word)
+                spec = &c;
+        if (!spec)
+            return fail("unknown command '" + std::string(word) + "'");
+        Step step;
+        step.op = spec->op;
+        step.line = line_no;
+        step.source = std::string(line);
+        auto need_target = [&]() -> bool {
+            std::string_view w = next_word(rest);
+            return !w.empty() && parse_target(w, step.target);
+        };
+        auto need_numbers = [&](int n, bool allow_negative) -> bool {
+            for (int i = 0; i < n; ++i) {
+                long v;
+                if (!parse_long(next_word(rest), v, allow_negative))
+                    return false;
+                step.numbers.push_back(v);
+            }
+            return trim(rest).empty();
+        };
+        std::string_view rest_text;
+        switch (step.op) {
+        case Op::Click:
+        case Op::DblClick:
+        case Op::ExpectChecked:
+        case Op::ExpectUnchecked:
+        case Op::ExpectEnabled:
+        case Op::ExpectDisabled:
+            if (!need_target() || !trim(rest).empty())
+                return fail(std::string(word) + " takes one control: an identifier or class:NAME[#n]");
+            break;
+        case Op::ClickAt:
+        case Op::DblClickAt:
+            if (!need_numbers(2, true))
+                return fail(std::string(word) + " takes two screen coordinates: X Y");
+            break;
+        case Op::Drag:
+            if (!need_numbers(4, true))
+                return fail("drag takes four screen coordinates: X1 Y1 X2 Y2");
+            break;
+        case Op::Key: {
+            std::string_view k = next_word(rest);
+            if (k.empty() || !trim(rest).empty() || !parse_key(k, step.key))
+                return fail("key takes one key name: TAB, SHIFT+TAB, ENTER, ESC, SPACE, UP, DOWN, LEFT, RIGHT, "
+                            "HOME, END, PGUP, PGDN, F1-F12, ALT+letter, ALT+F4, ALT+DOWN");
+            step.text = std::string(k);
+            break;
+        }
+        case Op::Type:
+        case Op::Run:
+        case Op::OpenItem:
+        case Op::Window:
+        case Op::Minimize:
+        case Op::ExpectBox:
+        case Op::ExpectWindow:
+            rest_text = rest;
+            if (rest_text.empty() && step.op != Op::ExpectBox)
+                return fail(std::string(word) + " needs a text after it");
+            step.text = unescape(rest_text);
+            break;
+        case Op::Close:
+            step.text = unescape(rest);
+            break;
+        case Op::Select:
+            if (!need_target())
+                return fail("select takes a control and an entry index: select ID INDEX");
+            if (!need_numbers(1, false))
+                return fail("select takes a control and an entry index: select ID INDEX");
+            break;
+        case Op::ExpectSelected:
+            if (!need_target() || !need_numbers(1, true))
+                return fail("expect-selected takes a control and an index: expect-selected ID INDEX");
+            break;
+        case Op::Answer: {
+            std::string_view a = next_word(rest);
+            if (!(a == "yes" || a == "no" || a == "ok" || a == "cancel") || !trim(rest).empty())
+                return fail("answer takes yes, no, ok or cancel");
+            step.text = std::string(a);
+            break;
+        }
+        case Op::InsertDisk: {
+            std::string_view body = rest;
+            // A final A: or B: names the drive; everything before it is the disk.
+            auto last_space = body.find_last_of(" \t");
+            if (last_space != std::string_view::npos && parse_drive(body.substr(last_space + 1), step.drive))
+                body = trim(body.substr(0, last_space));
+            else
+                step.drive = "A:";
+            if (body.empty())
+                return fail("insert-disk takes a disk ID or label, and optionally A: or B:");
+            step.text = unescape(body);
+            break;
+        }
+        case Op::EjectDisk: {
+            std::string_view d = trim(rest);
+            if (d.empty())
+                step.drive = "A:";
+            else if (!parse_drive(d, step.drive))
+                return fail("eject-disk takes nothing, A: or B:");
+            break;
+        }
+        case Op::ExpectText:
+            if (!need_target())
+                return fail("expect-text takes a control and a text: expect-text ID TEXT");
+            step.text = unescape(rest);
+            break;
+        case Op::ExpectList: {
+            if (!need_target())
+                return fail("expect-list takes a control and entries: expect-list ID A|B|...");
+            std::string all = unescape(rest);
+            if (!all.empty()) {
+                size_t start = 0;
+                for (;;) {
+                    auto bar = all.find('|', start);
+                    step.list.push_back(all.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
+                    if (bar == std::string::npos)
+                        break;
+                    start = bar + 1;
+                }
+            }
+            break;
+        }
+        case Op::ExpectDpms: {
+            std::string_view s = trim(rest);
+            if (!is_dpms_word(s))
+                return fail("expect-dpms takes on, standby, suspend or off");
+            step.text = std::string(s);
+            break;
+        }
+        case Op::WaitIdle: {
+            std::string_view w = trim(rest);
+            long ms;
+            if (w == "idle") {
+                step.op = Op::WaitIdle;
+            } else if (parse_long(w, ms, false)) {
+                step.op = Op::WaitMs;
+                step.numbers.push_back(ms);
+            } else {
+                return fail("wait takes 'idle' or a number of milliseconds");
+            }
+            break;
+        }
+        case Op::Screenshot: {
+            std::string_view f = trim(rest);
+            if (f.size() < 5 || f.substr(f.size() - 4) != ".png")
+                return fail("screenshot takes a file name ending in .png");
+            step.text = std::string(f);
+            break;
+        }
+        case Op::WaitMs:
+            break;
+        }
+        script.steps.push_back(std::move(step));
+        if (text.empty())
+            break;
+    }
+    return script;
+}
+
+std::optional<Script> load(std::string const& path, std::string& error)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = path + ": cannot read the script";
+        return std::nullopt;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return parse(ss.str(), path, error);
+}
+
+}
