@@ -4,6 +4,7 @@
 
 #include <win16/types.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -14,15 +15,15 @@ public:
     Surface(int width, int height)
         : m_width(width)
         , m_height(height)
-        , m_pixels(static_cast<size_t>(width) * static_cast<size_t>(height), 0)
+        , m_pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0)
     {
     }
     int width() const { return m_width; }
     int height() const { return m_height; }
-    std::uint32_t* row(int y) { return m_pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(m_width); }
+    std::uint32_t* row(int y) { return m_pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width); }
     std::uint32_t const* row(int y) const
     {
-        return m_pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(m_width);
+        return m_pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width);
     }
     // 0x00RRGGBB; reads outside the surface give 0, writes outside are dropped.
     std::uint32_t pixel(int x, int y) const
