@@ -6,6 +6,8 @@
 #include "pc/io_bus.h"
 #include "pc/ini.h"
 #include "pc/profile.h"
+#include "pc/refresh_decode.h"
+#include "pc/video_mode.h"
 
 #include <cstdint>
 #include <memory>
@@ -39,6 +41,9 @@ public:
     Monitor& monitor() { return *m_monitor; }
     VideoBios& bios() { return *m_bios; }
     Cmos& cmos() { return *m_cmos; }
+    Cmos const& cmos() const { return *m_cmos; }
+    S3Trio32 const& s3() const { return *m_s3; }
+    Monitor const& monitor() const { return *m_monitor; }
 
     bool is_on() const { return m_on; }
     // Power-on reset: every chip register from its start table, the monitor awake.
@@ -51,7 +56,16 @@ public:
     // Software interrupt; only INT 10h (video BIOS and VESA) is provided.
     void interrupt(std::uint8_t number, BiosRegs& regs);
 
-    // The volatile state kept between commands in state.ini.
+    // Sets a display mode as INT 10h 4F02h does, by mode number; false when the BIOS has
+    // no such mode or it does not fit the display memory.
+    bool set_mode(std::uint16_t vesa_mode);
+    VideoMode const& mode() const;
+    // The rate decoded from CR41/CR52 at the last mode set.
+    RefreshRate refresh() const;
+    unsigned refresh_hz() const { return refresh().hz; }
+
+    // The volatile state kept between commands in state.ini: power, the chip registers,
+    // the current mode and the monitor's power state.
     void save_state(Ini& state) const;
     void load_state(Ini const& state);
 

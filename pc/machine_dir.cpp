@@ -1,5 +1,6 @@
 // Loading, creating and saving machine directories.
 #include "pc/machine_dir.h"
+#include "pc/cmos.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -103,6 +104,9 @@ std::unique_ptr<Machine> MachineDir::make_machine(std::string& error) const
             edid = std::move(*bytes);
     }
     auto machine = std::make_unique<Machine>(m_profile, std::move(edid));
+    // A missing cmos.bin is a battery gone flat: the CMOS starts empty.
+    if (auto cmos = read_bytes(m_root / "cmos.bin"))
+        machine->cmos().load(cmos->data(), cmos->size());
     machine->load_state(m_state);
     return machine;
 }
@@ -112,6 +116,23 @@ bool MachineDir::save(Machine const& machine, std::string& error)
     machine.save_state(m_state);
     if (!m_state.save((m_root / "state.ini").string())) {
         error = (m_root / "state.ini").string() + ": cannot be written";
+        return false;
+    }
+    auto const& bytes = machine.cmos().bytes();
+    fs::path cmos_path = m_root / "cmos.bin";
+    fs::path temp = m_root / "cmos.bin.new";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<char const*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        if (!out) {
+            error = cmos_path.string() + ": cannot be written";
+            return false;
+        }
+    }
+    std::error_code ec;
+    fs::rename(temp, cmos_path, ec);
+    if (ec) {
+        error = cmos_path.string() + ": cannot be written: " + ec.message();
         return false;
     }
     return true;

@@ -157,12 +157,30 @@ Profile Profile::from_ini(Ini const& ini, std::string& error)
     r.number("cmos", "memory_mb", p.cmos_mb, 1, 63, "1 to 63 (MB)");
     if (auto const* e = r.entry("monitor", "edid"))
         p.monitor_edid = iequals(e->value, "none") ? std::string() : e->value;
+    if (auto const* e = r.entry("monitor", "fault")) {
+        if (auto f = parse_fault(e->value))
+            p.monitor_fault = *f;
+        else
+            r.fail("monitor", "fault", e->value, "none, no-ack, hold-scl, scl-stuck-high, garbage");
+    }
+    r.number("monitor", "hold_polls", p.monitor_hold_polls, 0, 1000000, "0 to 1000000 (reads of the clock line)");
     for (auto [key, out] : { std::pair { "a_kb", &p.floppy_a_kb }, std::pair { "b_kb", &p.floppy_b_kb } }) {
         if (auto const* e = r.entry("drives", key)) {
             if (auto v = e->value; v == "360" || v == "720" || v == "1200" || v == "1440" || v == "2880")
                 *out = static_cast<unsigned>(std::stoul(v));
             else
                 r.fail("drives", key, v, "360, 720, 1200, 1440, 2880");
+        }
+    }
+    for (auto [key, scale] : { std::pair { "c_kb", 1u }, std::pair { "c_mb", 1024u } }) {
+        if (auto const* e = r.entry("drives", key)) {
+            unsigned v = 0;
+            auto const& s = e->value;
+            auto res = std::from_chars(s.data(), s.data() + s.size(), v, 10);
+            if (s.empty() || res.ec != std::errc() || res.ptr != s.data() + s.size() || v == 0 || v > 4194304 / scale)
+                r.fail("drives", key, s, scale == 1 ? "1 to 4194304 (KB)" : "1 to 4096 (MB)");
+            else
+                p.drive_c_kb = v * scale;
         }
     }
     if (auto const* e = r.entry("windows", "edition")) {
@@ -204,8 +222,14 @@ Ini Profile::to_ini() const
     ini.set("bios", "vesa", vesa ? "yes" : "no");
     ini.set("cmos", "memory_mb", std::to_string(cmos_mb));
     ini.set("monitor", "edid", monitor_edid.empty() ? "none" : monitor_edid);
+    if (monitor_fault != MonitorFault::None) {
+        ini.set("monitor", "fault", fault_name(monitor_fault));
+        ini.set("monitor", "hold_polls", std::to_string(monitor_hold_polls));
+    }
     ini.set("drives", "a_kb", std::to_string(floppy_a_kb));
     ini.set("drives", "b_kb", std::to_string(floppy_b_kb));
+    if (drive_c_kb)
+        ini.set("drives", "c_kb", std::to_string(*drive_c_kb));
     ini.set("windows", "edition", edition_name(edition));
     ini.set("windows", "version", windows_version);
     return ini;

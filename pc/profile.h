@@ -3,6 +3,7 @@
 #pragma once
 
 #include "pc/ini.h"
+#include "pc/monitor_fault.h"
 
 #include <cstdint>
 #include <optional>
@@ -32,8 +33,13 @@ struct Profile {
     unsigned cmos_mb = 16;
     // The monitor's EDID file inside the machine directory; empty for a monitor without DDC.
     std::string monitor_edid = "monitor.edid";
+    MonitorFault monitor_fault = MonitorFault::None;
+    // For the hold-scl fault: how many reads of the line see the clock held low.
+    unsigned monitor_hold_polls = 0;
     unsigned floppy_a_kb = 1440;
     unsigned floppy_b_kb = 1440;
+    // Drive C: capacity in KB ([drives] c_kb, or c_mb in MB); none: the host's free space.
+    std::optional<unsigned> drive_c_kb;
     Edition edition = Edition::Us;
     std::string windows_version = "3.10";
 
