@@ -1,5 +1,6 @@
 // Command-line parsing and dispatch for q472.
 #include "app/command.h"
+#include "app/machine_template.h"
 #include "pc/machine_dir.h"
 
 #include <algorithm>
@@ -57,7 +58,8 @@ std::unique_ptr<pc::MachineDir> Context::open_machine()
 {
     std::string error;
     if (!machine_given && !std::filesystem::exists(machine_path)) {
-        if (!pc::MachineDir::create(machine_path, pc::Profile {}, template_root(), error)) {
+        if (!pc::MachineDir::create(machine_path, pc::Profile {}, template_root(), error)
+            || !finish_template(machine_path, pc::Profile {}, error)) {
             std::fprintf(stderr, "q472: %s\n", error.c_str());
             return nullptr;
         }

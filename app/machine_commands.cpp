@@ -1,5 +1,6 @@
 // The commands that make and power-cycle machines: new and boot, and help.
 #include "app/command.h"
+#include "app/machine_template.h"
 #include "pc/machine_dir.h"
 
 #include <cstdio>
@@ -79,6 +80,10 @@ int cmd_new(Context& ctx)
     }
     std::string error;
     if (!pc::MachineDir::create(root, profile, template_root(), error)) {
+        std::fprintf(stderr, "q472 new: %s\n", error.c_str());
+        return ExitMachine;
+    }
+    if (!finish_template(root, profile, error)) {
         std::fprintf(stderr, "q472 new: %s\n", error.c_str());
         return ExitMachine;
     }

@@ -1,0 +1,96 @@
+// The edid command: gives the machine's monitor the EDID held in a host file. The monitor
+// reads its EEPROM image at the next command; the power state is not touched.
+#include "app/command.h"
+#include "pc/ini.h"
+#include "pc/machine_dir.h"
+
+#include <cstdio>
+#include <fstream>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace app {
+
+namespace {
+
+constexpr char DefaultEdidName[] = "monitor.edid";
+
+// Writes through a temporary file and a rename, so a failed write leaves the old EDID.
+bool replace_file(fs::path const& target, std::vector<char> const& bytes)
+{
+    fs::path tmp = target;
+    tmp += ".tmp";
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        if (!out)
+            return false;
+    }
+    std::error_code ec;
+    fs::rename(tmp, target, ec);
+    if (ec)
+        fs::remove(tmp, ec);
+    return !ec;
+}
+
+int cmd_edid(Context& ctx)
+{
+    if (ctx.args.size() != 1) {
+        std::fprintf(stderr, "q472 edid: expected one EDID FILE\n");
+        return ExitUsage;
+    }
+    std::string const& file = ctx.args[0];
+    std::error_code ec;
+    std::ifstream in(file, std::ios::binary);
+    if (!in || fs::is_directory(file, ec)) {
+        std::fprintf(stderr, "q472 edid: %s: cannot be read\n", file.c_str());
+        return ExitUsage;
+    }
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes.size() < 128) {
+        std::fprintf(stderr, "q472 edid: %s: %zu bytes; an EDID block has at least 128\n", file.c_str(),
+            bytes.size());
+        return ExitUsage;
+    }
+
+    auto dir = ctx.open_machine();
+    if (!dir)
+        return ExitMachine;
+    std::string name = dir->profile().monitor_edid;
+    fs::path const machine_ini = dir->root() / "machine.ini";
+    if (name.empty()) {
+        // A monitor without DDC gets one: the EDID file is named in machine.ini from now on.
+        name = DefaultEdidName;
+        auto ini = pc::Ini::load(machine_ini.string());
+        if (!ini) {
+            std::fprintf(stderr, "q472 edid: %s: cannot be read\n", machine_ini.string().c_str());
+            return ExitMachine;
+        }
+        ini->set("monitor", "edid", name);
+        if (!ini->save(machine_ini.string())) {
+            std::fprintf(stderr, "q472 edid: %s: cannot be written\n", machine_ini.string().c_str());
+            return ExitMachine;
+        }
+    }
+    fs::path const rel(name);
+    if (rel.has_parent_path() || !rel.has_filename() || rel.filename() == "." || rel.filename() == "..") {
+        std::fprintf(stderr, "q472 edid: %s: [monitor] edid=%s is not valid; allowed: a file name in the machine "
+                             "directory, or none\n",
+            machine_ini.string().c_str(), name.c_str());
+        return ExitMachine;
+    }
+    fs::path const target = dir->root() / rel;
+    if (!replace_file(target, bytes)) {
+        std::fprintf(stderr, "q472 edid: %s: cannot be written\n", target.string().c_str());
+        return ExitMachine;
+    }
+    return ExitOk;
+}
+
+Registrar edid_registrar({ "edid", "FILE", "copy FILE into the machine as its monitor's EDID", {}, false, false,
+    cmd_edid });
+
+}
+
+}
