@@ -89,7 +89,7 @@ void S3Trio32::reset()
         m_cr[i] = i <= vga::LastStandardCr ? 0 : power_on_value(std::uint8_t(i));
     m_mode = VgaMode;
     m_rate = RefreshRate {};
-    m_timing_start_ns = m_machine.clock().now_ns();
+    start_timing();
 }
 
 bool S3Trio32::lock1_open() const { return (m_cr[s3::CR38] & Lock1Mask) == Lock1Match; }
@@ -161,26 +161,43 @@ void S3Trio32::restore_mode(VideoMode const& mode, RefreshRate rate)
 {
     m_mode = mode;
     m_rate = rate;
-    m_timing_start_ns = m_machine.clock().now_ns();
+    start_timing();
+}
+
+void S3Trio32::start_timing()
+{
+    // The field starts with its visible lines and ends with the blanking interval, in
+    // which the vertical sync sits last; horizontal blanking takes the last fifth of
+    // every line.
+    FieldGeometry g = field_geometry(m_mode, m_rate.interlaced);
+    Timing t;
+    t.field_ns = 1'000'000'000ull / (m_rate.hz ? m_rate.hz : 60);
+    t.line_ns = t.field_ns / g.total_lines;
+    unsigned visible = m_rate.interlaced ? m_mode.height / 2u : m_mode.height;
+    t.sync_start_ns = t.field_ns * (g.total_lines - g.sync_lines) / g.total_lines;
+    t.blank_start_ns = t.line_ns * visible;
+    t.hblank_start_ns = t.line_ns * 4 / 5;
+    t.field_start = t.line_start = m_machine.clock().now_ns();
+    m_timing = t;
 }
 
 bool S3Trio32::in_vertical_retrace() const { return input_status() & s3::StatusVerticalRetrace; }
 
 std::uint8_t S3Trio32::input_status() const
 {
-    // The field starts with its visible lines and ends with the blanking interval, in
-    // which the vertical sync sits last; horizontal blanking takes the last fifth of
-    // every line.
-    FieldGeometry g = field_geometry(m_mode, m_rate.interlaced);
-    std::uint64_t field_ns = 1'000'000'000ull / (m_rate.hz ? m_rate.hz : 60);
-    std::uint64_t phase = (m_machine.clock().now_ns() - m_timing_start_ns) % field_ns;
-    std::uint64_t line = phase * g.total_lines / field_ns;
-    std::uint64_t line_ns = field_ns / g.total_lines;
-    unsigned visible = m_rate.interlaced ? m_mode.height / 2u : m_mode.height;
+    Timing const& t = m_timing;
+    std::uint64_t now = m_machine.clock().now_ns();
+    if (now - t.field_start >= t.field_ns) {
+        t.field_start += (now - t.field_start) / t.field_ns * t.field_ns;
+        t.line_start = t.field_start;
+    }
+    if (now - t.line_start >= t.line_ns)
+        t.line_start += (now - t.line_start) / t.line_ns * t.line_ns;
+    std::uint64_t phase = now - t.field_start;
     std::uint8_t status = 0;
-    if (line >= g.total_lines - g.sync_lines)
+    if (phase >= t.sync_start_ns)
         status |= s3::StatusVerticalRetrace;
-    if (line >= visible || phase % line_ns >= line_ns * 4 / 5)
+    if (phase >= t.blank_start_ns || now - t.line_start >= t.hblank_start_ns)
         status |= s3::StatusDisplayOff;
     return status;
 }

@@ -84,13 +84,24 @@ private:
     std::uint8_t power_on_value(std::uint8_t index) const;
     void drive_ddc_lines();
     std::uint8_t input_status() const;
+    void start_timing();
 
     Machine& m_machine;
     VgaCore m_vga;
     std::array<std::uint8_t, 256> m_cr {};
     VideoMode m_mode = VgaMode;
     RefreshRate m_rate;
-    std::uint64_t m_timing_start_ns = 0;
+    // The display timing of the current mode, in virtual nanoseconds. The field and line
+    // starts only move forward, which keeps the frequent 0x3DA poll free of divisions.
+    struct Timing {
+        std::uint64_t field_ns = 1;
+        std::uint64_t line_ns = 1;
+        std::uint64_t sync_start_ns = 0;
+        std::uint64_t blank_start_ns = 0;
+        std::uint64_t hblank_start_ns = 0;
+        mutable std::uint64_t field_start = 0;
+        mutable std::uint64_t line_start = 0;
+    } m_timing;
 };
 
 }
