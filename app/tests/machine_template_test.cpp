@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <fnmatch.h>
 #include <fstream>
 #include <map>
@@ -617,5 +618,56 @@ TEST(MergeIniText, OverlayKeysReplaceOrJoinTheirSections)
     for (auto const& c : cases) {
         SCOPED_TRACE(c.overlay);
         EXPECT_EQ(app::merge_ini_text(base, c.overlay), c.merged);
+    }
+}
+
+TEST(FinishTemplate, ReportsABrokenManifestWithItsFileAndLine)
+{
+    struct Case {
+        char const* manifest;
+        char const* text;
+        char const* message;
+    };
+    Case const cases[] = {
+        { ".compress", "\n# stored compressed\nMISSING.FON\n", ".compress:3: MISSING.FON is not in" },
+        { ".compress", "lower.fon\n", ".compress:1: expected one 8.3 file name" },
+        { ".compress", "VGA.DR_\n", ".compress:1: VGA.DR_ already has a compressed name" },
+        { ".modules", "VQ472A.EXE VQ472A\n", ".modules:1: expected FILE MODULE SIZE" },
+        { ".modules", "VQ472A.EXE VQ.472A 100\n", ".modules:1: expected FILE MODULE SIZE" },
+        { ".modules", "..\\X.EXE X 100\n", ".modules:1: expected FILE MODULE SIZE" },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.text);
+        TempDir tmp;
+        fs::path const disk = tmp.path() / "pc" / "floppies" / "disk";
+        fs::create_directories(disk);
+        fs::create_directories(tmp.path() / "template");
+        write_file(disk / "VGA.DR_", Bytes { 'x' });
+        write_file(disk / c.manifest, Bytes(c.text, c.text + std::strlen(c.text)));
+        std::string error;
+        EXPECT_FALSE(app::finish_template(tmp.path() / "pc", pc::Profile {}, tmp.path() / "template", error));
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+        EXPECT_FALSE(fs::exists(tmp.path() / "X.EXE"));
+    }
+}
+
+TEST(FinishTemplate, EditionRemovalsStayOnDriveC)
+{
+    for (char const* line :
+        { "..\\OUTSIDE.TXT", "WINDOWS\\..\\..\\OUTSIDE.TXT", "\\OUTSIDE.TXT", "C:\\OUTSIDE.TXT", "A.TXT B.TXT" }) {
+        SCOPED_TRACE(line);
+        TempDir tmp;
+        fs::create_directories(tmp.path() / "pc" / "C" / "WINDOWS");
+        fs::path const overlay = tmp.path() / "template" / "editions" / "us";
+        fs::create_directories(overlay);
+        write_file(tmp.path() / "pc" / "OUTSIDE.TXT", Bytes { 'k' });
+        write_file(tmp.path() / "OUTSIDE.TXT", Bytes { 'k' });
+        std::string text = std::string(line) + "\n";
+        write_file(overlay / ".remove", Bytes(text.begin(), text.end()));
+        std::string error;
+        EXPECT_FALSE(app::finish_template(tmp.path() / "pc", pc::Profile {}, tmp.path() / "template", error));
+        EXPECT_NE(error.find(".remove:1: expected one path below drive C"), std::string::npos) << error;
+        EXPECT_TRUE(fs::exists(tmp.path() / "pc" / "OUTSIDE.TXT"));
+        EXPECT_TRUE(fs::exists(tmp.path() / "OUTSIDE.TXT"));
     }
 }
