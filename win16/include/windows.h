@@ -3,6 +3,7 @@
 #pragma once
 
 #include <win16/types.h>
+#include <win16/styles.h>
 #include <win16/kernel.h>
 #include <win16/file.h>
 #include <win16/profile.h>

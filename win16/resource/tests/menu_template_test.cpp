@@ -1,0 +1,62 @@
+// Menu templates compiled from the fixture scripts: item order, ids, flags and nesting.
+#include "fixture_module.h"
+
+using Item = win16::MenuItemTemplate;
+
+class MenuTemplateTest : public FixtureModule { };
+
+TEST_F(MenuTemplateTest, MenuBarIsStoredInWin16FormWithEndOnTheLastItem)
+{
+    auto const* entry = win16::find_module_resource("RcFixture", "PowerSavingMenu", 4);
+    ASSERT_NE(entry, nullptr);
+    std::vector<BYTE> const expected = { 0, 0, 0, 0, 0x00, 0x00, 200, 0, '&', 'D', 'e', 'l', 'a', 'y', 0,
+        0x80, 0x00, 100, 0, '&', 'A', 'b', 'o', 'u', 't', 0 };
+    EXPECT_EQ(std::vector<BYTE>(entry->data, entry->data + entry->size), expected);
+}
+
+TEST_F(MenuTemplateTest, PopupsSeparatorsAndOptionsReadBack)
+{
+    auto menu = win16::load_menu_template(FixtureInstance, "nestedmenu");
+    ASSERT_TRUE(menu);
+    ASSERT_EQ(menu->items.size(), 2u);
+    auto const& file = menu->items[0];
+    EXPECT_EQ(file.text, "&File");
+    EXPECT_EQ(file.flags, Item::MenuPopup);
+    ASSERT_EQ(file.items.size(), 4u);
+
+    struct Row {
+        char const* text;
+        WORD id;
+        WORD flags;
+        bool separator;
+    };
+    Row const rows[] = {
+        { "&Open", 10, 0, false },
+        { "", 0, 0, true },
+        { "Gr&ayed", 11, Item::MenuGrayed, false },
+        { "&More", 0, Item::MenuPopup, false },
+    };
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(file.items[i].text, rows[i].text);
+        EXPECT_EQ(file.items[i].id, rows[i].id);
+        EXPECT_EQ(file.items[i].flags, rows[i].flags);
+        EXPECT_EQ(file.items[i].is_separator(), rows[i].separator);
+    }
+    ASSERT_EQ(file.items[3].items.size(), 1u);
+    EXPECT_EQ(file.items[3].items[0].text, "Checked");
+    EXPECT_EQ(file.items[3].items[0].flags, Item::MenuChecked);
+    EXPECT_EQ(menu->items[1].text, "&Help");
+    EXPECT_EQ(menu->items[1].id, 13);
+    EXPECT_EQ(menu->items[1].flags, Item::MenuHelp);
+}
+
+TEST_F(MenuTemplateTest, TruncatedMenuParsesToNothing)
+{
+    auto const* entry = win16::find_module_resource("RcFixture", "NestedMenu", 4);
+    ASSERT_NE(entry, nullptr);
+    for (DWORD cut = 5; cut < entry->size; ++cut) {
+        SCOPED_TRACE(cut);
+        EXPECT_FALSE(win16::parse_menu_template({ entry->data, cut }));
+    }
+}
