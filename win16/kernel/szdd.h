@@ -139,5 +139,9 @@ std::vector<BYTE> szdd_compress(std::span<BYTE const> data, char last_char);
 // "X.DRV" -> "X.DR_", "X.EX" -> "X.EX_", "X" -> "X._"; replaced receives the character the
 // '_' stands for (0 when none was replaced). Any directory part is kept as it is.
 std::string szdd_compressed_name(std::string_view name, char* replaced = nullptr);
+// The other way: a trailing '_' becomes last_char, in lower case when the name's last
+// letter before it is lower case, otherwise in upper case. Unchanged when last_char is 0
+// or the name does not end in '_'.
+std::string szdd_expanded_name(std::string_view name, char last_char);
 
 }

@@ -3,6 +3,7 @@
 #include "win16/kernel/szdd.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 
 namespace win16 {
@@ -192,6 +193,24 @@ std::string szdd_compressed_name(std::string_view name, char* replaced)
     } else {
         result += '_';
     }
+    return result;
+}
+
+std::string szdd_expanded_name(std::string_view name, char last_char)
+{
+    std::string result(name);
+    if (last_char == 0 || result.empty() || result.back() != '_')
+        return result;
+    bool lower = false;
+    for (std::size_t i = result.size() - 1; i-- > 0;) {
+        unsigned char c = static_cast<unsigned char>(result[i]);
+        if (std::isalpha(c)) {
+            lower = std::islower(c);
+            break;
+        }
+    }
+    unsigned char c = static_cast<unsigned char>(last_char);
+    result.back() = static_cast<char>(lower ? std::tolower(c) : std::toupper(c));
     return result;
 }
 

@@ -150,3 +150,25 @@ TEST(LzCompress, CompressedNamesReplaceOrAppendTheLastCharacter)
         EXPECT_EQ(replaced, c.replaced);
     }
 }
+
+TEST(LzCompress, ExpandedNamesTakeTheStoredCharacterInTheNamesCase)
+{
+    struct Case {
+        char const* name;
+        char last;
+        char const* expanded;
+    } const cases[] = {
+        { "SMALLE.FO_", 'N', "SMALLE.FON" },
+        { "smalle.fo_", 'N', "smalle.fon" },
+        { "smalle.fo_", 'n', "smalle.fon" },
+        { "SMALLE.FO_", 'n', "SMALLE.FON" },
+        { "VDDS3764.38_", '6', "VDDS3764.386" },
+        { "A:\\S3TRIO.DR_", 'V', "A:\\S3TRIO.DRV" },
+        { "SMALLE.FO_", 0, "SMALLE.FO_" },
+        { "README.TXT", 'X', "README.TXT" },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(win16::szdd_expanded_name(c.name, c.last), c.expanded);
+    }
+}
