@@ -1,0 +1,199 @@
+// The regs, monitor-info and dos commands, run as the built tool on a fresh machine.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct ToolRun {
+    int status;
+    std::string out;
+};
+
+class AdapterCommands : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        char const* bin = std::getenv("Q472_BIN");
+        if (!bin || !fs::exists(bin))
+            GTEST_SKIP() << "Q472_BIN does not name the built tool";
+        m_bin = bin;
+        m_dir = fs::temp_directory_path() / ("q472-adapter-" + std::to_string(::getpid()) + "-"
+            + testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(m_dir);
+        ASSERT_EQ(q472("new").status, 0);
+    }
+    void TearDown() override
+    {
+        if (!m_dir.empty())
+            fs::remove_all(m_dir);
+    }
+
+    ToolRun q472(std::string const& args)
+    {
+        std::string cmd = "'" + m_bin + "' --machine '" + m_dir.string() + "' " + args + " 2>/dev/null";
+        ToolRun r { -1, {} };
+        FILE* p = popen(cmd.c_str(), "r");
+        if (!p)
+            return r;
+        char buf[4096];
+        size_t n;
+        while ((n = fread(buf, 1, sizeof buf, p)) > 0)
+            r.out.append(buf, n);
+        int status = pclose(p);
+        r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return r;
+    }
+
+    fs::path write_file(char const* name, std::vector<unsigned char> const& bytes)
+    {
+        fs::path p = m_dir / name;
+        std::ofstream(p, std::ios::binary).write(reinterpret_cast<char const*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
+        return p;
+    }
+
+    std::string m_bin;
+    fs::path m_dir;
+};
+
+std::vector<std::string> lines_of(std::string const& s)
+{
+    std::vector<std::string> out;
+    size_t start = 0;
+    while (start < s.size()) {
+        size_t end = s.find('\n', start);
+        if (end == std::string::npos)
+            end = s.size();
+        out.push_back(s.substr(start, end - start));
+        start = end + 1;
+    }
+    return out;
+}
+
+std::vector<unsigned char> edid_block(unsigned char features, unsigned char est1)
+{
+    std::vector<unsigned char> b(128, 0);
+    for (int i = 1; i < 7; ++i)
+        b[i] = 0xFF;
+    b[24] = features;
+    b[35] = est1;
+    b[38] = 0x81;
+    b[39] = 0x80;
+    unsigned sum = 0;
+    for (int i = 0; i < 127; ++i)
+        sum += b[i];
+    b[127] = static_cast<unsigned char>(-sum);
+    return b;
+}
+
+TEST_F(AdapterCommands, RegsPrintsNineRegistersAndTwentyRates)
+{
+    ToolRun r = q472("regs");
+    ASSERT_EQ(r.status, 0);
+    auto lines = lines_of(r.out);
+    ASSERT_EQ(lines.size(), 29u);
+    const char* names[] = { "CR30", "CR2E", "CR36", "CR38", "CR39", "CR41", "CR52", "CR55", "CR5C" };
+    for (int i = 0; i < 9; ++i) {
+        SCOPED_TRACE(lines[i]);
+        ASSERT_EQ(lines[i].size(), 7u);
+        EXPECT_EQ(lines[i].substr(0, 5), std::string(names[i]) + " ");
+        EXPECT_EQ(lines[i].find_first_not_of("0123456789ABCDEF", 5), std::string::npos);
+    }
+    EXPECT_EQ(lines[0], "CR30 E1");
+    EXPECT_EQ(lines[1], "CR2E 10");
+    EXPECT_EQ(lines[3], "CR38 00") << "the chip is found locked after power-on";
+    EXPECT_EQ(lines[9], "640x480 16 60 Hz");
+    EXPECT_EQ(lines[14], "800x600 16 56 Hz");
+    EXPECT_EQ(lines[19], "1024x768 16 87 Hz(I)");
+    EXPECT_EQ(lines[28], "1280x1024 16.7M -");
+}
+
+TEST_F(AdapterCommands, DosLineSetsTheRatesThatRegsThenShows)
+{
+    ToolRun set = q472("dos 'A:\\VQ472A.EXE 16 2'");
+    EXPECT_EQ(set.status, 0);
+    EXPECT_EQ(set.out, "");
+    auto lines = lines_of(q472("regs").out);
+    ASSERT_EQ(lines.size(), 29u);
+    EXPECT_EQ(lines[5], "CR41 02");
+    EXPECT_EQ(lines[6], "CR52 10");
+    EXPECT_EQ(lines[10], "640x480 256 72 Hz");
+    EXPECT_EQ(lines[15], "800x600 256 85 Hz");
+    EXPECT_EQ(lines[3], "CR38 00");
+}
+
+TEST_F(AdapterCommands, DosPicksTheProgramByFileName)
+{
+    struct Case {
+        char const* line;
+        int status;
+        char const* out;
+    };
+    const Case cases[] = {
+        { "'A:\\VQ472A.EXE'", 1, "This program requires Microsoft Windows.\n" },
+        { "'a:\\vq472a.exe 5 6 7'", 1, "This program requires Microsoft Windows.\n" },
+        { "'C:\\WINDOWS\\SYSTEM\\VQ472A.EXE'", 1, "This program requires Microsoft Windows.\n" },
+        { "'A:\\INSTALL.EXE'", 1, "This program requires Microsoft Windows.\n" },
+        { "'A:\\SETUP.EXE'", 1, "Bad command or file name\n" },
+        { "'VQ472A.COM'", 1, "Bad command or file name\n" },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.line);
+        ToolRun r = q472(std::string("dos ") + c.line);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.out, c.out);
+    }
+}
+
+TEST_F(AdapterCommands, MonitorInfoReportsTheEdidOfAFile)
+{
+    auto good = edid_block(0xA0, 0x21);
+    std::vector<unsigned char> long_file = good;
+    long_file.resize(300, 0x00);
+    auto bad_sum = good;
+    bad_sum[60] ^= 1;
+    std::vector<unsigned char> short_file(good.begin(), good.begin() + 127);
+    struct Case {
+        char const* name;
+        std::vector<unsigned char> bytes;
+        int status;
+        char const* out;
+    };
+    const Case cases[] = {
+        { "good.bin", good, 0,
+            "Monitor Information\nDPMS Supported: Stand-by Power-off.\nSupport Timing:\n\t640x480 60Hz\n"
+            "\t800x600 60Hz\n\t1280x1024 60Hz\n" },
+        { "long.bin", long_file, 0,
+            "Monitor Information\nDPMS Supported: Stand-by Power-off.\nSupport Timing:\n\t640x480 60Hz\n"
+            "\t800x600 60Hz\n\t1280x1024 60Hz\n" },
+        { "badsum.bin", bad_sum, 1, "Monitor Information\nThis monitor does not support DDC.\n" },
+        { "short.bin", short_file, 2, "" },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::path p = write_file(c.name, c.bytes);
+        ToolRun r = q472("monitor-info --edid '" + p.string() + "'");
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.out, c.out);
+    }
+    EXPECT_EQ(q472("monitor-info --edid '" + (m_dir / "missing.bin").string() + "'").status, 2);
+}
+
+TEST_F(AdapterCommands, MonitorInfoReadsTheMachinesMonitor)
+{
+    ToolRun r = q472("monitor-info");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out.rfind("Monitor Information\nDPMS Supported:", 0), 0u) << r.out;
+    EXPECT_EQ(r.out.back(), '\n');
+}
+
+}
