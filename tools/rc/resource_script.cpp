@@ -130,6 +130,8 @@ namespace {
         {
         }
 
+        std::vector<std::string> const& icon_files() const { return m_icon_files; }
+
         void parse()
         {
             while (!at_end()) {
@@ -343,7 +345,6 @@ namespace {
             expect_comma("the height");
             std::uint16_t cy = word("height");
 
-            bool has_style = false;
             std::uint32_t dialog_style = WS_POPUP | WS_BORDER | WS_SYSMENU;
             Bytes caption;
             bool has_caption = false;
@@ -357,7 +358,6 @@ namespace {
                 if (is_keyword(t, "STYLE")) {
                     ++m_pos;
                     dialog_style = style(0);
-                    has_style = true;
                 } else if (is_keyword(t, "CAPTION")) {
                     ++m_pos;
                     caption = text(string_token("the caption"));
@@ -382,7 +382,6 @@ namespace {
                     break;
                 }
             }
-            (void)has_style;
             if (has_caption)
                 dialog_style |= WS_CAPTION;
             if (has_font)
@@ -663,7 +662,7 @@ ResourceResult compile_resources(
                 result.files_read.push_back(f);
             ScriptParser parser(pre.tokens(), file.code_page, result.resources, strings);
             parser.parse();
-            for (auto const& f : parser.m_icon_files)
+            for (auto const& f : parser.icon_files())
                 result.files_read.push_back(f);
         }
         // Windows keeps strings in blocks of 16; block n + 1 holds the ids 16n to 16n + 15.

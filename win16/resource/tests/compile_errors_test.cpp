@@ -51,8 +51,8 @@ TEST_F(CompileErrorsTest, ScriptFaultsNameFileLineAndProblem)
     Row const rows[] = {
         { "text outside Big5", "S MENU\nBEGIN\n  MENUITEM \"caf\xC3\xA9 \xF0\x9F\x98\x80\", 1\nEND\n", 950,
             "bad.rc:3:", "cannot be written in code page 950" },
-        { "Chinese in Shift-JIS is fine but not in 1252", "STRINGTABLE\nBEGIN\n 1, \"\xE7\xB3\xBB\"\nEND\n",
-            1252, "bad.rc:3:", "code page 1252" },
+        { "Chinese text in a 1252 script", "STRINGTABLE\nBEGIN\n 1, \"\xE7\xB3\xBB\"\nEND\n", 1252,
+            "bad.rc:3:", "code page 1252" },
         { "broken UTF-8", "STRINGTABLE\nBEGIN\n 1, \"\xFF\"\nEND\n", 1252, "bad.rc:3:", "cannot be written" },
         { "unknown style name",
             "#include <windows.h>\nD DIALOG 0,0,10,10\nBEGIN\n LTEXT \"a\", 1, 0,0,1,1, WS_NOPE\nEND\n", 1252,
