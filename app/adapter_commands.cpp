@@ -17,162 +17,165 @@ namespace app {
 
 namespace {
 
-// CR38 and CR39 answer whether the chip is locked or not, so they are read as they stand;
-// read through the unlock frame they would only show the unlock keys the frame writes.
-int read_lock_register(int index)
-{
-    unsigned saved_index = inp(CRTC_INDEX_PORT);
-    outp(CRTC_INDEX_PORT, static_cast<unsigned>(index));
-    int value = static_cast<int>(inp(CRTC_DATA_PORT) & 0xFF);
-    outp(CRTC_INDEX_PORT, saved_index);
-    return value;
-}
-
-void print_registers()
-{
-    static constexpr int Registers[] = { CR30, CR2E, CR36, CR38, CR39, CR41, CR52, CR55, CR5C };
-    for (int index : Registers) {
-        int value = (index == CR38 || index == CR39) ? read_lock_register(index) : ReadCrtcExt(index);
-        std::printf("CR%02X %02X\n", index, value);
+    // CR38 and CR39 answer whether the chip is locked or not, so they are read as they stand;
+    // read through the unlock frame they would only show the unlock keys the frame writes.
+    int read_lock_register(int index)
+    {
+        unsigned saved_index = inp(CRTC_INDEX_PORT);
+        outp(CRTC_INDEX_PORT, static_cast<unsigned>(index));
+        int value = static_cast<int>(inp(CRTC_DATA_PORT) & 0xFF);
+        outp(CRTC_INDEX_PORT, saved_index);
+        return value;
     }
-}
 
-void print_refresh_rates()
-{
-    struct Named {
-        short id;
-        char const* name;
-    };
-    static constexpr Named Resolutions[] = {
-        { RESOLUTION_640X480, "640x480" },
-        { RESOLUTION_800X600, "800x600" },
-        { RESOLUTION_1024X768, "1024x768" },
-        { RESOLUTION_1280X1024, "1280x1024" },
-    };
-    static constexpr Named Colours[] = {
-        { COLORS_16, "16" },
-        { COLORS_256, "256" },
-        { COLORS_32K, "32K" },
-        { COLORS_64K, "64K" },
-        { COLORS_16M, "16.7M" },
-    };
-    MODESTATE saved = ModeState;
-    for (auto const& res : Resolutions) {
-        for (auto const& colours : Colours) {
-            ModeState.ResolutionID = res.id;
-            ModeState.ColorsID = colours.id;
-            int entries = GetRefreshListCount(res.id, colours.id);
-            char const* text = "-";
-            if (entries > 0) {
-                int position = ReadRefreshIndex();
-                // The mode dialog shows the first rate when the chip holds a position the
-                // list does not have.
-                if (position < 0 || position >= entries)
-                    position = 0;
-                text = GetRefreshListText(res.id, colours.id, position);
-            }
-            std::printf("%s %s %s\n", res.name, colours.name, text);
+    void print_registers()
+    {
+        static constexpr int Registers[] = { CR30, CR2E, CR36, CR38, CR39, CR41, CR52, CR55, CR5C };
+        for (int index : Registers) {
+            int value = (index == CR38 || index == CR39) ? read_lock_register(index) : ReadCrtcExt(index);
+            std::printf("CR%02X %02X\n", index, value);
         }
     }
-    ModeState = saved;
-}
 
-int cmd_regs(Context& ctx)
-{
-    if (!ctx.args.empty()) {
-        std::fprintf(stderr, "q472 regs: unexpected argument '%s'\n", ctx.args[0].c_str());
-        return ExitUsage;
-    }
-    PoweredMachine pm;
-    if (int code = open_powered_machine(ctx, pm); code != ExitOk)
-        return code;
+    void print_refresh_rates()
     {
-        pc::MachineScope scope(*pm.machine);
-        print_registers();
-        print_refresh_rates();
+        struct Named {
+            short id;
+            char const* name;
+        };
+        static constexpr Named Resolutions[] = {
+            { RESOLUTION_640X480, "640x480" },
+            { RESOLUTION_800X600, "800x600" },
+            { RESOLUTION_1024X768, "1024x768" },
+            { RESOLUTION_1280X1024, "1280x1024" },
+        };
+        static constexpr Named Colours[] = {
+            { COLORS_16, "16" },
+            { COLORS_256, "256" },
+            { COLORS_32K, "32K" },
+            { COLORS_64K, "64K" },
+            { COLORS_16M, "16.7M" },
+        };
+        MODESTATE saved = ModeState;
+        for (auto const& res : Resolutions) {
+            for (auto const& colours : Colours) {
+                ModeState.ResolutionID = res.id;
+                ModeState.ColorsID = colours.id;
+                int entries = GetRefreshListCount(res.id, colours.id);
+                char const* text = "-";
+                if (entries > 0) {
+                    int position = ReadRefreshIndex();
+                    // The mode dialog shows the first rate when the chip holds a position the
+                    // list does not have.
+                    if (position < 0 || position >= entries)
+                        position = 0;
+                    text = GetRefreshListText(res.id, colours.id, position);
+                }
+                std::printf("%s %s %s\n", res.name, colours.name, text);
+            }
+        }
+        ModeState = saved;
     }
-    return save_powered_machine(pm);
-}
 
-// The report as the message box would show it: caption, line feed, text, and a final line
-// feed when the text lacks one.
-void print_box(char const* caption, char const* text)
-{
-    std::string t = text;
-    if (t.empty() || t.back() != '\n')
-        t += '\n';
-    std::printf("%s\n%s", caption, t.c_str());
-}
-
-int show_monitor_information()
-{
-    // FIXME: the caption is to follow SYSTEM.INI [VQ472A.DRV] WindowsType (Chinese for 2,
-    // printed as UTF-8) once the profile services can read the machine's SYSTEM.INI.
-    char const* caption = MONITOR_INFO_CAPTION;
-    if (!IsDdc2Present()) {
-        std::fprintf(stderr, "q472 monitor-info: the DDC line test failed: the adapter's DDC lines do not "
-                             "follow what is driven on them (or the chip is not an 86C732)\n");
-        print_box(caption, MONITOR_NO_DDC_TEXT);
-        return ExitFailure;
-    }
-    if (!ReadEdid(0, EdidBlock, EDID_BLOCK_SIZE)) {
-        print_box(caption, MONITOR_NO_DDC_TEXT);
-        return ExitFailure;
-    }
-    BuildMonitorInfoText(EdidBlock);
-    print_box(caption, MonitorInfoText);
-    return ExitOk;
-}
-
-int monitor_info_from_file(std::string const& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        std::fprintf(stderr, "q472 monitor-info: --edid %s: cannot be read\n", path.c_str());
-        return ExitUsage;
-    }
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (bytes.size() < 128) {
-        std::fprintf(stderr, "q472 monitor-info: --edid %s: %zu bytes; an EDID block has at least 128\n",
-            path.c_str(), bytes.size());
-        return ExitUsage;
-    }
-    // The monitor's EEPROM is 256 bytes when the file holds an extension block, else 128.
-    bytes.resize(bytes.size() >= 256 ? 256 : 128);
-    pc::Machine machine(pc::Profile {}, std::move(bytes));
-    machine.power_on();
-    pc::MachineScope scope(machine);
-    return show_monitor_information();
-}
-
-int cmd_monitor_info(Context& ctx)
-{
-    if (!ctx.args.empty()) {
-        std::fprintf(stderr, "q472 monitor-info: unexpected argument '%s'\n", ctx.args[0].c_str());
-        return ExitUsage;
-    }
-    if (auto file = ctx.value("edid"))
-        return monitor_info_from_file(*file);
-    PoweredMachine pm;
-    if (int code = open_powered_machine(ctx, pm); code != ExitOk)
-        return code;
-    int result;
+    int cmd_regs(Context& ctx)
     {
-        pc::MachineScope scope(*pm.machine);
-        result = show_monitor_information();
+        if (!ctx.args.empty()) {
+            std::fprintf(stderr, "q472 regs: unexpected argument '%s'\n", ctx.args[0].c_str());
+            return ExitUsage;
+        }
+        PoweredMachine pm;
+        if (int code = open_powered_machine(ctx, pm); code != ExitOk)
+            return code;
+        {
+            pc::MachineScope scope(*pm.machine);
+            print_registers();
+            print_refresh_rates();
+        }
+        return save_powered_machine(pm);
     }
-    int saved = save_powered_machine(pm);
-    return saved != ExitOk ? saved : result;
-}
 
-Registrar regs_registrar({ "regs", "",
-    "the adapter's registers CR30 CR2E CR36 CR38 CR39 CR41 CR52 CR55 CR5C, then the refresh rate the "
-    "registers select for each resolution and colour depth",
-    {}, false, false, cmd_regs });
-Registrar monitor_info_registrar({ "monitor-info", "[--edid FILE]",
-    "read the monitor's EDID over DDC2B (or from a monitor holding FILE) and print the Monitor Information "
-    "box; exit 1 when the monitor does not support DDC",
-    { { "edid", true, "a monitor's EDID file (128 bytes or more)" } }, false, false, cmd_monitor_info });
+    // The report as the message box would show it: caption, line feed, text, and a final line
+    // feed when the text lacks one.
+    void print_box(char const* caption, char const* text)
+    {
+        std::string t = text;
+        if (t.empty() || t.back() != '\n')
+            t += '\n';
+        std::printf("%s\n%s", caption, t.c_str());
+    }
+
+    int show_monitor_information()
+    {
+        // FIXME: the caption is to follow SYSTEM.INI [VQ472A.DRV] WindowsType (Chinese for 2,
+        // printed as UTF-8) once the profile services can read the machine's SYSTEM.INI.
+        char const* caption = MONITOR_INFO_CAPTION;
+        if (!IsDdc2Present()) {
+            std::fprintf(stderr,
+                "q472 monitor-info: the DDC line test failed: the adapter's DDC lines do not "
+                "follow what is driven on them (or the chip is not an 86C732)\n");
+            print_box(caption, MONITOR_NO_DDC_TEXT);
+            return ExitFailure;
+        }
+        if (!ReadEdid(0, EdidBlock, EDID_BLOCK_SIZE)) {
+            print_box(caption, MONITOR_NO_DDC_TEXT);
+            return ExitFailure;
+        }
+        BuildMonitorInfoText(EdidBlock);
+        print_box(caption, MonitorInfoText);
+        return ExitOk;
+    }
+
+    int monitor_info_from_file(std::string const& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        if (!in) {
+            std::fprintf(stderr, "q472 monitor-info: --edid %s: cannot be read\n", path.c_str());
+            return ExitUsage;
+        }
+        std::vector<std::uint8_t> bytes(
+            (std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (bytes.size() < 128) {
+            std::fprintf(stderr, "q472 monitor-info: --edid %s: %zu bytes; an EDID block has at least 128\n",
+                path.c_str(), bytes.size());
+            return ExitUsage;
+        }
+        // The monitor's EEPROM is 256 bytes when the file holds an extension block, else 128.
+        bytes.resize(bytes.size() >= 256 ? 256 : 128);
+        pc::Machine machine(pc::Profile {}, std::move(bytes));
+        machine.power_on();
+        pc::MachineScope scope(machine);
+        return show_monitor_information();
+    }
+
+    int cmd_monitor_info(Context& ctx)
+    {
+        if (!ctx.args.empty()) {
+            std::fprintf(stderr, "q472 monitor-info: unexpected argument '%s'\n", ctx.args[0].c_str());
+            return ExitUsage;
+        }
+        if (auto file = ctx.value("edid"))
+            return monitor_info_from_file(*file);
+        PoweredMachine pm;
+        if (int code = open_powered_machine(ctx, pm); code != ExitOk)
+            return code;
+        int result;
+        {
+            pc::MachineScope scope(*pm.machine);
+            result = show_monitor_information();
+        }
+        int saved = save_powered_machine(pm);
+        return saved != ExitOk ? saved : result;
+    }
+
+    Registrar regs_registrar({ "regs", "",
+        "the adapter's registers CR30 CR2E CR36 CR38 CR39 CR41 CR52 CR55 CR5C, then the refresh rate the "
+        "registers select for each resolution and colour depth",
+        {}, false, false, cmd_regs });
+    Registrar monitor_info_registrar({ "monitor-info", "[--edid FILE]",
+        "read the monitor's EDID over DDC2B (or from a monitor holding FILE) and print the Monitor "
+        "Information "
+        "box; exit 1 when the monitor does not support DDC",
+        { { "edid", true, "a monitor's EDID file (128 bytes or more)" } }, false, false, cmd_monitor_info });
 
 }
 

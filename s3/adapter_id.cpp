@@ -69,7 +69,4 @@ int GetChipId(void)
     return 0;
 }
 
-int GetMemorySizeCode(void)
-{
-    return MemorySizeCodes[(ReadCrtcExt(CR36) & 0xE0) >> 5];
-}
+int GetMemorySizeCode(void) { return MemorySizeCodes[(ReadCrtcExt(CR36) & 0xE0) >> 5]; }

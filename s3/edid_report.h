@@ -24,8 +24,9 @@
 // "顯示器資訊"
 #define MONITOR_INFO_CAPTION_BIG5 "\xC5\xE3\xA5\xDC\xBE\xB9\xB8\xEA\xB0\x54"
 // "這是一部舊型顯示器,並不支援 VESA DDC."
-#define MONITOR_NO_DDC_TEXT_BIG5                                                                              \
-    "\xB3\x6F\xAC\x4F\xA4\x40\xB3\xA1\xC2\xC2\xAB\xAC\xC5\xE3\xA5\xDC\xBE\xB9\x2C\xA8\xC3\xA4\xA3\xA4\xE4\xB4" \
+#define MONITOR_NO_DDC_TEXT_BIG5                                                                             \
+    "\xB3\x6F\xAC\x4F\xA4\x40\xB3\xA1\xC2\xC2\xAB\xAC\xC5\xE3\xA5\xDC\xBE\xB9\x2C\xA8\xC3\xA4\xA3\xA4\xE4"   \
+    "\xB4"                                                                                                   \
     "\xA9 VESA DDC."
 
 extern char MonitorInfoText[MONITOR_INFO_TEXT_SIZE];

@@ -26,8 +26,9 @@ protected:
         if (!bin || !fs::exists(bin))
             GTEST_SKIP() << "Q472_BIN does not name the built tool";
         m_bin = bin;
-        m_dir = fs::temp_directory_path() / ("q472-adapter-" + std::to_string(::getpid()) + "-"
-            + testing::UnitTest::GetInstance()->current_test_info()->name());
+        m_dir = fs::temp_directory_path()
+            / ("q472-adapter-" + std::to_string(::getpid()) + "-"
+                + testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(m_dir);
         ASSERT_EQ(q472("new").status, 0);
     }
@@ -56,8 +57,8 @@ protected:
     fs::path write_file(char const* name, std::vector<unsigned char> const& bytes)
     {
         fs::path p = m_dir / name;
-        std::ofstream(p, std::ios::binary).write(reinterpret_cast<char const*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(p, std::ios::binary)
+            .write(reinterpret_cast<char const*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         return p;
     }
 

@@ -41,8 +41,8 @@ TEST(AdapterId, SignatureMustMatchExactlyAtItsOffset)
         { "VSTL", std::nullopt, 32, 0 },
     };
     for (auto const& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.letters << " at " << (c.offset ? int(*c.offset) : -1) << " in "
-                                        << c.rom_kb << " KB");
+        SCOPED_TRACE(testing::Message()
+            << c.letters << " at " << (c.offset ? int(*c.offset) : -1) << " in " << c.rom_kb << " KB");
         pc::Profile p;
         p.bios_signature = c.letters;
         p.bios_signature_offset = c.offset;

@@ -64,7 +64,8 @@ TEST(EdidRead, ReadsEveryRealMonitor)
             continue;
         SCOPED_TRACE(entry.path().filename().string());
         std::ifstream in(entry.path(), std::ios::binary);
-        std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::vector<std::uint8_t> bytes(
+            (std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         bytes.resize(bytes.size() >= 256 ? 256 : 128);
         AdapterMachine m(pc::Profile {}, bytes);
         ASSERT_EQ(ReadEdid(0, EdidBlock, 128), 1);

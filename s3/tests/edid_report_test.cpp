@@ -119,7 +119,8 @@ TEST(MonitorInfoReport, ListsDpmsStatesEstablishedAndStandardTimings)
         { "all DPMS states", block_with({ { 24, 0xE0 } }), "DPMS Supported: Stand-by Suspend Power-off.\n" },
         { "low feature bits only", block_with({ { 24, 0x1F } }), "DPMS Supported: None.\n" },
         { "suspend alone", block_with({ { 24, 0x40 } }), "DPMS Supported: Suspend.\n" },
-        { "manufacturer timings only", block_with({ { 37, 0x80 } }), "DPMS Supported: None.\nSupport Timing:\n" },
+        { "manufacturer timings only", block_with({ { 37, 0x80 } }),
+            "DPMS Supported: None.\nSupport Timing:\n" },
         { "established I all bits", block_with({ { 35, 0xFF } }),
             "DPMS Supported: None.\nSupport Timing:\n\t640x480 60Hz\n\t640x480 72Hz\n\t640x480 75Hz\n"
             "\t800x600 56Hz\n\t800x600 60Hz\n" },
@@ -240,7 +241,8 @@ Reference parse_reference(std::string const& out)
         if (section == Section::Other || !std::regex_search(line, m, timing))
             continue;
         if (section == Section::Established) {
-            std::string l = established_line(m[1].str() + "x" + m[2].str() + m[3].str(), std::lround(std::stod(m[4])));
+            std::string l
+                = established_line(m[1].str() + "x" + m[2].str() + m[3].str(), std::lround(std::stod(m[4])));
             if (!l.empty())
                 ref.established.push_back(l);
         } else if (m[3].str().empty()) {
@@ -290,9 +292,10 @@ TEST(MonitorInfoReport, RealMonitorsAgreeWithEdidDecode)
         if (b[35] || b[36] || b[37])
             expected += "Support Timing:\n";
         // The report lists the established timings in its own fixed order.
-        static const char* order[] = { "\t640x480 60Hz\n", "\t640x480 72Hz\n", "\t640x480 75Hz\n",
-            "\t800x600 56Hz\n", "\t800x600 60Hz\n", "\t800x600 72Hz\n", "\t800x600 75Hz\n", "\t1024x768 87iHz\n",
-            "\t1024x768 60Hz \n", "\t1024x768 70Hz \n", "\t1024x768 75Hz \n", "\t1280x1024 75Hz\n" };
+        static const char* order[]
+            = { "\t640x480 60Hz\n", "\t640x480 72Hz\n", "\t640x480 75Hz\n", "\t800x600 56Hz\n",
+                  "\t800x600 60Hz\n", "\t800x600 72Hz\n", "\t800x600 75Hz\n", "\t1024x768 87iHz\n",
+                  "\t1024x768 60Hz \n", "\t1024x768 70Hz \n", "\t1024x768 75Hz \n", "\t1280x1024 75Hz\n" };
         std::multiset<std::string> found(ref.established.begin(), ref.established.end());
         for (char const* l : order) {
             if (found.count(l))
@@ -309,7 +312,8 @@ TEST(MonitorInfoReport, RealMonitorsAgreeWithEdidDecode)
         while (std::getline(rest, line)) {
             int w = 0, h = 0, hz = 0;
             ASSERT_EQ(std::sscanf(line.c_str(), "\t%dx%d %dHz", &w, &h, &hz), 3) << line;
-            while (next < ref.standard.size() && !IsListedResolution(ref.standard[next].w, ref.standard[next].h))
+            while (
+                next < ref.standard.size() && !IsListedResolution(ref.standard[next].w, ref.standard[next].h))
                 ++next;
             ASSERT_LT(next, ref.standard.size()) << "extra line " << line;
             EXPECT_EQ(w, ref.standard[next].w);

@@ -28,8 +28,8 @@ TEST(RegisterFrame, LeavesIndexAndLocksAsFound)
     AdapterMachine m;
     for (auto const& lock : LockStates) {
         for (unsigned start : StartIndexes) {
-            SCOPED_TRACE(testing::Message() << std::hex << "CR38 " << lock.cr38 << " CR39 " << lock.cr39
-                                            << " index " << start);
+            SCOPED_TRACE(testing::Message()
+                << std::hex << "CR38 " << lock.cr38 << " CR39 " << lock.cr39 << " index " << start);
             AdapterMachine::poke_cr(0x38, lock.cr38);
             AdapterMachine::poke_cr(0x39, lock.cr39);
             AdapterMachine::set_index(start);
