@@ -24,3 +24,30 @@ int AnsiUpperBuff(LPSTR s, UINT length);
 // Output stops at 1024 bytes, the Windows limit; returns the number of bytes stored.
 int wsprintf(LPSTR out, LPCSTR format, ...);
 int wvsprintf(LPSTR out, LPCSTR format, va_list args);
+
+// ---- Version, error mode, directories, program start and end ----
+
+// LOWORD: the Windows version, major number in the low byte and minor in the high byte
+// (3.10 gives 0x0A03); HIWORD: the MS-DOS version, major in the high byte (6.22 gives 0x0616).
+DWORD GetVersion();
+
+#define SEM_FAILCRITICALERRORS 0x0001
+#define SEM_NOGPFAULTERRORBOX 0x0002
+#define SEM_NOOPENFILEERRORBOX 0x8000
+// Returns the previous mode.
+UINT SetErrorMode(UINT fuErrorMode);
+
+// "C:\WINDOWS" and "C:\WINDOWS\SYSTEM", without a trailing backslash. Returns the length
+// without the terminator; a buffer that is too small is left untouched and the size it
+// would need, terminator included, is returned.
+UINT GetWindowsDirectory(LPSTR lpBuffer, UINT uSize);
+UINT GetSystemDirectory(LPSTR lpBuffer, UINT uSize);
+
+// The full path of the module's file; returns the length copied.
+int GetModuleFileName(HINSTANCE hInstance, LPSTR lpFilename, int cbFileName);
+// Returns the new instance (above 32) or a WinExec error code below 32.
+UINT WinExec(LPCSTR lpCmdLine, UINT fuCmdShow);
+#define EW_RESTARTWINDOWS 0x42
+#define EW_REBOOTSYSTEM 0x43
+// Returns only when an application refuses to end.
+BOOL ExitWindows(DWORD dwReturnCode, UINT reserved);
