@@ -28,8 +28,9 @@ TEST_F(LineTest, LineToDrawsUpToButNotIncludingItsEndPoint)
         EXPECT_TRUE(LineTo(m_hdc, row.to.x, row.to.y));
         EXPECT_EQ(count(0x000000), row.pixels);
         EXPECT_EQ(m_surface.pixel(row.to.x, row.to.y), 0xFFFFFFu);
-        if (row.pixels > 0)
+        if (row.pixels > 0) {
             EXPECT_EQ(m_surface.pixel(row.from.x, row.from.y), 0x000000u);
+        }
         EXPECT_EQ(
             GetCurrentPosition(m_hdc), MAKELONG(static_cast<WORD>(row.to.x), static_cast<WORD>(row.to.y)));
     }

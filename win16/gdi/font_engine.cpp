@@ -1,0 +1,314 @@
+// FreeType behind GDI's font mapper. Faces are opened once; each realised size keeps its
+// own glyph cache. Rendering is monochrome with hinting, so the same text always gives the
+// same pixels. Escapement and lfWidth are not applied.
+#include "win16/gdi/font_engine.h"
+#include "win16/gdi/display.h"
+#include "win16/kernel/code_page.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_TRUETYPE_TABLES_H
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <tuple>
+
+namespace win16::gdi {
+
+enum class Family {
+    Serif,
+    Sans,
+    Mono,
+    Unifont,
+};
+
+struct FaceFile {
+    std::string path;
+    FT_Face face = nullptr;
+    bool failed = false;
+};
+
+namespace {
+
+constexpr char const* LiberationDir = "/usr/share/fonts/truetype/liberation/";
+constexpr char const* UnifontPath = "/usr/share/fonts/opentype/unifont/unifont.otf";
+
+FT_Library g_library = nullptr;
+std::string g_error;
+// Indexed by family, then bold * 2 + italic.
+FaceFile g_faces[4][4];
+std::map<std::tuple<int, int, bool, bool, bool, int, int, std::string>, std::unique_ptr<FontInstance>> g_instances;
+
+std::string face_path(Family family, bool bold, bool italic)
+{
+    if (family == Family::Unifont)
+        return UnifontPath;
+    static char const* const names[] = { "LiberationSerif", "LiberationSans", "LiberationMono" };
+    static char const* const styles[] = { "Regular", "Italic", "Bold", "BoldItalic" };
+    return std::string(LiberationDir) + names[static_cast<int>(family)] + "-" + styles[(bold ? 2 : 0) + (italic ? 1 : 0)]
+        + ".ttf";
+}
+
+FaceFile* open_face(Family family, bool bold, bool italic)
+{
+    if (family == Family::Unifont)
+        bold = italic = false;
+    auto& f = g_faces[static_cast<int>(family)][(bold ? 2 : 0) + (italic ? 1 : 0)];
+    if (f.face)
+        return &f;
+    if (f.failed)
+        return nullptr;
+    if (!g_library && FT_Init_FreeType(&g_library) != 0) {
+        g_error = "the FreeType library could not be started";
+        f.failed = true;
+        return nullptr;
+    }
+    f.path = face_path(family, bold, italic);
+    if (FT_New_Face(g_library, f.path.c_str(), 0, &f.face) != 0) {
+        f.face = nullptr;
+        f.failed = true;
+        g_error = "font file " + f.path + " is missing or unreadable; install the Debian package "
+            + (family == Family::Unifont ? "fonts-unifont" : "fonts-liberation");
+        std::fprintf(stderr, "q472: %s\n", g_error.c_str());
+        return nullptr;
+    }
+    return &f;
+}
+
+bool same_face(char const* a, char const* b)
+{
+    for (; *a && *b; ++a, ++b) {
+        char x = (*a >= 'A' && *a <= 'Z') ? static_cast<char>(*a + 32) : *a;
+        char y = (*b >= 'A' && *b <= 'Z') ? static_cast<char>(*b + 32) : *b;
+        if (x != y)
+            return false;
+    }
+    return *a == *b;
+}
+
+struct FaceAlias {
+    char const* name;
+    Family family;
+};
+
+// Windows 3.1 substitutes the raster "Tms Rmn" and "Helv" for MS Serif and MS Sans Serif;
+// here all of them land on the metric-compatible Liberation faces.
+constexpr FaceAlias Aliases[] = {
+    { "Times New Roman", Family::Serif },
+    { "Tms Rmn", Family::Serif },
+    { "MS Serif", Family::Serif },
+    { "Times", Family::Serif },
+    { "Roman", Family::Serif },
+    { "Helv", Family::Sans },
+    { "MS Sans Serif", Family::Sans },
+    { "Arial", Family::Sans },
+    { "Helvetica", Family::Sans },
+    { "Small Fonts", Family::Sans },
+    { "Courier", Family::Mono },
+    { "Courier New", Family::Mono },
+    { "Modern", Family::Mono },
+    { "System", Family::Unifont },
+    { "Fixedsys", Family::Unifont },
+    { "Terminal", Family::Unifont },
+};
+
+Family family_for(LOGFONT const& lf, char const*& name)
+{
+    for (auto const& a : Aliases) {
+        if (same_face(lf.lfFaceName, a.name)) {
+            name = a.name;
+            return a.family;
+        }
+    }
+    if (lf.lfCharSet == CHINESEBIG5_CHARSET || lf.lfCharSet == SHIFTJIS_CHARSET || lf.lfCharSet == HANGEUL_CHARSET) {
+        name = "System";
+        return Family::Unifont;
+    }
+    switch (lf.lfPitchAndFamily & 0xF0) {
+    case FF_ROMAN:
+        name = "Times New Roman";
+        return Family::Serif;
+    case FF_MODERN:
+        name = "Courier New";
+        return Family::Mono;
+    case FF_SWISS:
+        name = "Arial";
+        return Family::Sans;
+    default:
+        break;
+    }
+    if ((lf.lfPitchAndFamily & 3) == FIXED_PITCH) {
+        name = "Courier New";
+        return Family::Mono;
+    }
+    if (lf.lfFaceName[0] == '\0') {
+        name = "System";
+        return Family::Unifont;
+    }
+    name = "Arial";
+    return Family::Sans;
+}
+
+int scaled(long font_units, int ppem, int units_per_em)
+{
+    return static_cast<int>(std::lround(static_cast<double>(font_units) * ppem / units_per_em));
+}
+
+}
+
+FontInstance::FontInstance(FaceFile& face, FaceFile* fallback, int pixels_per_em, bool embolden, LOGFONT const& lf,
+    char const* face_name)
+    : m_face(face)
+    , m_fallback(fallback)
+    , m_pixels_per_em(pixels_per_em)
+    , m_embolden(embolden)
+    , m_face_name(face_name)
+{
+    FT_Face f = face.face;
+    int upem = f->units_per_EM ? f->units_per_EM : 1000;
+    long ascender = f->ascender, descender = -f->descender, line_gap = f->height - (f->ascender - f->descender);
+    if (auto os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(f, FT_SFNT_OS2)); os2 && os2->usWinAscent) {
+        ascender = os2->usWinAscent;
+        descender = os2->usWinDescent;
+    }
+    auto& tm = m_metrics;
+    if (lf.lfHeight > 0) {
+        // A cell height asked for is the cell height given; the ascent takes its share.
+        tm.tmHeight = lf.lfHeight;
+        tm.tmAscent = static_cast<int>(std::lround(static_cast<double>(ascender) * lf.lfHeight / (ascender + descender)));
+        tm.tmDescent = tm.tmHeight - tm.tmAscent;
+    } else {
+        tm.tmAscent = scaled(ascender, pixels_per_em, upem);
+        tm.tmDescent = scaled(descender, pixels_per_em, upem);
+        tm.tmHeight = tm.tmAscent + tm.tmDescent;
+    }
+    tm.tmInternalLeading = tm.tmHeight > pixels_per_em ? tm.tmHeight - pixels_per_em : 0;
+    tm.tmExternalLeading = line_gap > 0 ? scaled(line_gap, pixels_per_em, upem) : 0;
+    tm.tmAveCharWidth = glyph(U'x').advance;
+    tm.tmMaxCharWidth = std::max(glyph(U'W').advance, glyph(U'M').advance);
+    if (f->face_flags & FT_FACE_FLAG_FIXED_WIDTH)
+        tm.tmMaxCharWidth = tm.tmAveCharWidth;
+    tm.tmWeight = (lf.lfWeight >= FW_SEMIBOLD) ? FW_BOLD : FW_NORMAL;
+    tm.tmItalic = lf.lfItalic ? 1 : 0;
+    tm.tmUnderlined = lf.lfUnderline ? 1 : 0;
+    tm.tmStruckOut = lf.lfStrikeOut ? 1 : 0;
+    tm.tmFirstChar = 0x20;
+    tm.tmLastChar = 0xFF;
+    tm.tmDefaultChar = 0x80;
+    tm.tmBreakChar = 0x20;
+    bool fixed = (f->face_flags & FT_FACE_FLAG_FIXED_WIDTH) != 0 && m_face_name != "System";
+    // In TEXTMETRIC the low bit set means a variable pitch font; 4 marks TrueType.
+    tm.tmPitchAndFamily = static_cast<BYTE>((fixed ? 0 : TMPF_FIXED_PITCH) | (m_face_name == "System" ? 0 : 4));
+    tm.tmCharSet = lf.lfCharSet != DEFAULT_CHARSET ? lf.lfCharSet : ANSI_CHARSET;
+    if (m_face_name == "System" && lf.lfCharSet == ANSI_CHARSET) {
+        int cp = session_code_page();
+        tm.tmCharSet = cp == 950 ? CHINESEBIG5_CHARSET : cp == 932 ? SHIFTJIS_CHARSET : ANSI_CHARSET;
+    }
+    tm.tmOverhang = 0;
+    tm.tmDigitizedAspectX = display_config().dpi;
+    tm.tmDigitizedAspectY = display_config().dpi;
+    m_underline_offset = std::max(1, scaled(-f->underline_position, pixels_per_em, upem));
+    m_strike_out_offset = -std::max(1, (tm.tmAscent - tm.tmInternalLeading) / 3);
+}
+
+Glyph FontInstance::render(FaceFile& face, char32_t code_point) const
+{
+    Glyph g;
+    FT_Face f = face.face;
+    FT_Set_Pixel_Sizes(f, 0, static_cast<FT_UInt>(m_pixels_per_em));
+    FT_UInt index = FT_Get_Char_Index(f, code_point);
+    if (FT_Load_Glyph(f, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME) != 0)
+        return g;
+    auto const& bm = f->glyph->bitmap;
+    g.width = static_cast<int>(bm.width);
+    g.height = static_cast<int>(bm.rows);
+    g.left = f->glyph->bitmap_left;
+    g.top = f->glyph->bitmap_top;
+    g.advance = static_cast<int>((f->glyph->advance.x + 32) >> 6);
+    g.ink.assign(static_cast<size_t>(g.width) * static_cast<size_t>(g.height), 0);
+    for (int y = 0; y < g.height; ++y) {
+        auto row = bm.buffer + static_cast<std::ptrdiff_t>(y) * bm.pitch;
+        for (int x = 0; x < g.width; ++x) {
+            bool on = bm.pixel_mode == FT_PIXEL_MODE_MONO ? (row[x / 8] & (0x80 >> (x % 8))) != 0 : row[x] >= 128;
+            g.ink[static_cast<size_t>(y) * static_cast<size_t>(g.width) + static_cast<size_t>(x)] = on;
+        }
+    }
+    if (m_embolden && g.width > 0) {
+        // Bold from a face without a bold design: overstrike one pixel to the right, as
+        // Windows does for raster fonts, and widen the advance to match.
+        Glyph b = g;
+        b.width = g.width + 1;
+        b.ink.assign(static_cast<size_t>(b.width) * static_cast<size_t>(b.height), 0);
+        for (int y = 0; y < g.height; ++y) {
+            for (int x = 0; x < g.width; ++x) {
+                if (!g.ink[static_cast<size_t>(y) * static_cast<size_t>(g.width) + static_cast<size_t>(x)])
+                    continue;
+                b.ink[static_cast<size_t>(y) * static_cast<size_t>(b.width) + static_cast<size_t>(x)] = 1;
+                b.ink[static_cast<size_t>(y) * static_cast<size_t>(b.width) + static_cast<size_t>(x) + 1] = 1;
+            }
+        }
+        b.advance = g.advance + 1;
+        return b;
+    }
+    return g;
+}
+
+Glyph const& FontInstance::glyph(char32_t code_point) const
+{
+    if (auto it = m_glyphs.find(code_point); it != m_glyphs.end())
+        return it->second;
+    FaceFile* face = &m_face;
+    if (FT_Get_Char_Index(m_face.face, code_point) == 0 && m_fallback && m_fallback->face
+        && FT_Get_Char_Index(m_fallback->face, code_point) != 0)
+        face = m_fallback;
+    return m_glyphs.emplace(code_point, render(*face, code_point)).first->second;
+}
+
+FontInstance const* realise_font(LOGFONT const& lf)
+{
+    char const* name = "System";
+    Family family = family_for(lf, name);
+    bool bold = lf.lfWeight >= FW_SEMIBOLD;
+    bool italic = lf.lfItalic != 0;
+    int dpi = display_config().dpi;
+    FaceFile* face = open_face(family, bold, italic);
+    if (!face)
+        return nullptr;
+    FaceFile* fallback = family == Family::Unifont ? nullptr : open_face(Family::Unifont, false, false);
+    int upem = face->face->units_per_EM ? face->face->units_per_EM : 1000;
+    long cell = face->face->ascender - face->face->descender;
+    if (auto os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face->face, FT_SFNT_OS2)); os2 && os2->usWinAscent)
+        cell = os2->usWinAscent + os2->usWinDescent;
+    int ppem;
+    if (lf.lfHeight > 0) {
+        // A positive height asks for the cell height, internal leading included.
+        ppem = static_cast<int>(std::lround(static_cast<double>(lf.lfHeight) * upem / static_cast<double>(cell)));
+    } else if (lf.lfHeight < 0) {
+        ppem = -lf.lfHeight;
+    } else if (family == Family::Unifont) {
+        // The system font: 16 pixels at 96 dpi, 20 with large fonts.
+        ppem = 16 * dpi / 96;
+    } else {
+        ppem = static_cast<int>(std::lround(8.0 * dpi / 72.0));
+    }
+    ppem = std::clamp(ppem, 1, 512);
+    bool embolden = family == Family::Unifont && bold;
+    auto key = std::make_tuple(static_cast<int>(family), ppem * 1024 + std::max(0, std::min(lf.lfHeight, 1023)), bold, italic, embolden, static_cast<int>(lf.lfCharSet),
+        dpi, std::string(name) + (lf.lfUnderline ? "u" : "") + (lf.lfStrikeOut ? "s" : ""));
+    auto& slot = g_instances[key];
+    if (!slot) {
+        // Unifont's cell is its em square, so its cell height is the pixel size itself.
+        LOGFONT effective = lf;
+        if (family == Family::Unifont && effective.lfHeight <= 0)
+            effective.lfHeight = ppem;
+        slot = std::make_unique<FontInstance>(*face, fallback, ppem, embolden, effective, name);
+    }
+    return slot.get();
+}
+
+std::string const& font_error() { return g_error; }
+
+}

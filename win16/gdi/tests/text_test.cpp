@@ -1,0 +1,239 @@
+// Text: font heights as Windows maps them, DrawText placement, prefixes, word breaks,
+// stable TrueType pixels and double-byte text through Unifont.
+#include "gdi_test_support.h"
+#include "win16/kernel/code_page.h"
+
+#include <cstring>
+
+using namespace win16::gdi;
+using win16::gdi::testing::SmallScreen;
+
+using TextTest = SmallScreen;
+
+namespace {
+
+HFONT make_font(int height, int weight, char const* face)
+{
+    return CreateFont(height, 0, 0, 0, weight, 0, 0, 0, ANSI_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+        PROOF_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face);
+}
+
+}
+
+TEST_F(TextTest, FontHeightsFollowTheWindowsMapping)
+{
+    struct Row {
+        char const* face;
+        int height;
+    };
+    Row const rows[] = {
+        { "Times New Roman", 24 },
+        { "Times New Roman", -24 },
+        { "Tms Rmn", -11 },
+        { "Helv", 13 },
+        { "MS Sans Serif", -11 },
+        { "Arial", 16 },
+        { "Courier New", -13 },
+    };
+    for (auto const& row : rows) {
+        SCOPED_TRACE(::testing::Message() << row.face << " " << row.height);
+        HFONT font = make_font(row.height, FW_NORMAL, row.face);
+        HGDIOBJ old = SelectObject(m_hdc, font);
+        TEXTMETRIC tm {};
+        ASSERT_TRUE(GetTextMetrics(m_hdc, &tm));
+        if (row.height > 0)
+            EXPECT_EQ(tm.tmHeight, row.height);
+        else
+            EXPECT_EQ(tm.tmHeight - tm.tmInternalLeading, -row.height);
+        EXPECT_EQ(tm.tmAscent + tm.tmDescent, tm.tmHeight);
+        EXPECT_GT(tm.tmAveCharWidth, 0);
+        DWORD extent = GetTextExtent(m_hdc, "Hello", 5);
+        SIZE size {};
+        ASSERT_TRUE(GetTextExtentPoint(m_hdc, "Hello", 5, &size));
+        EXPECT_EQ(LOWORD(extent), size.cx);
+        EXPECT_EQ(HIWORD(extent), tm.tmHeight);
+        SelectObject(m_hdc, old);
+        EXPECT_TRUE(DeleteObject(font));
+    }
+}
+
+TEST_F(TextTest, SystemFontIsUnifontAtSixteenPixelsOrTwentyWithLargeFonts)
+{
+    TEXTMETRIC tm {};
+    ASSERT_TRUE(GetTextMetrics(m_hdc, &tm));
+    EXPECT_EQ(tm.tmHeight, 16);
+    EXPECT_EQ(tm.tmAveCharWidth, 8);
+    EXPECT_EQ(LOWORD(GetTextExtent(m_hdc, "Setup", 5)), 40);
+    char face[LF_FACESIZE] = {};
+    EXPECT_EQ(GetTextFace(m_hdc, sizeof face, face), 6);
+    EXPECT_STREQ(face, "System");
+    set_display_config({ Width, Height, 32, 120 });
+    ASSERT_TRUE(GetTextMetrics(m_hdc, &tm));
+    EXPECT_EQ(tm.tmHeight, 20);
+}
+
+TEST_F(TextTest, DrawTextCentresItsTextInsideTheBand)
+{
+    struct Row {
+        RECT band;
+        char const* text;
+    };
+    Row const rows[] = {
+        { { 0, 0, 64, 48 }, "Ab" },
+        { { 10, 12, 54, 42 }, "Q4" },
+        { { 0, 20, 64, 40 }, "x" },
+    };
+    for (auto const& row : rows) {
+        SCOPED_TRACE(row.text);
+        clear(0xFFFFFF);
+        RECT band = row.band;
+        int height = DrawText(m_hdc, row.text, -1, &band, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+        EXPECT_EQ(height, 16);
+        DWORD extent = GetTextExtent(m_hdc, row.text, static_cast<int>(std::strlen(row.text)));
+        int cell_left = (row.band.left + row.band.right - LOWORD(extent)) / 2;
+        int cell_top = row.band.top + (row.band.bottom - row.band.top) / 2 - 8;
+        auto ink = lit_box();
+        EXPECT_GE(ink.left, cell_left);
+        EXPECT_LE(ink.right, cell_left + LOWORD(extent));
+        EXPECT_GE(ink.top, cell_top);
+        EXPECT_LE(ink.bottom, cell_top + 16);
+        // The ink sits in the middle of the band within a pixel or two of bearing.
+        EXPECT_LE(std::abs((ink.left + ink.right) - (row.band.left + row.band.right)), 3);
+        EXPECT_LE(std::abs((ink.top + ink.bottom) - (row.band.top + row.band.bottom)), 6);
+        // OPAQUE text lays the background colour over its whole cell and nothing else.
+        EXPECT_EQ(count(0x000000) + count(0xFFFFFF), Width * Height);
+    }
+}
+
+TEST_F(TextTest, DrawTextPlacesAndMeasuresLines)
+{
+    struct Row {
+        UINT format;
+        char const* text;
+        int height, width;
+    };
+    // System font cells are 8 x 16; the rectangle is 40 pixels wide.
+    Row const rows[] = {
+        { DT_SINGLELINE, "one two three", 16, 13 * 8 },
+        { DT_WORDBREAK, "one two three", 48, 40 },
+        { DT_WORDBREAK, "one two", 32, 24 },
+        { DT_WORDBREAK, "averyverylongword", 16, 17 * 8 },
+        { 0, "a\r\nbb\ncc c", 48, 32 },
+        { DT_NOPREFIX, "&Ok", 16, 24 },
+        { 0, "&Ok", 16, 16 },
+        { 0, "A&&B", 16, 24 },
+    };
+    for (auto const& row : rows) {
+        SCOPED_TRACE(row.text);
+        RECT r { 4, 4, 44, 40 };
+        EXPECT_EQ(DrawText(m_hdc, row.text, -1, &r, row.format | DT_CALCRECT), row.height);
+        EXPECT_EQ(r.left, 4);
+        EXPECT_EQ(r.top, 4);
+        EXPECT_EQ(r.bottom, 4 + row.height);
+        EXPECT_EQ(r.right, 4 + row.width);
+    }
+    EXPECT_EQ(count(0xFFFFFF), Width * Height);
+}
+
+TEST_F(TextTest, PrefixUnderlinesTheNextCharacter)
+{
+    SetBkMode(m_hdc, TRANSPARENT);
+    RECT r { 0, 0, 64, 16 };
+    DrawText(m_hdc, "&Ok", -1, &r, DT_LEFT | DT_SINGLELINE);
+    TEXTMETRIC tm {};
+    GetTextMetrics(m_hdc, &tm);
+    int row = tm.tmAscent + 1;
+    for (int x = 0; x < 8; ++x)
+        EXPECT_EQ(m_surface.pixel(x, row), 0x000000u) << x;
+    for (int x = 8; x < 16; ++x)
+        EXPECT_EQ(m_surface.pixel(x, row), 0xFFFFFFu) << x;
+}
+
+TEST_F(TextTest, TimesNewRomanBoldGivesStablePixels)
+{
+    HFONT font = make_font(24, FW_BOLD, "Times New Roman");
+    HGDIOBJ old = SelectObject(m_hdc, font);
+    SetTextColor(m_hdc, RGB(0, 0, 255));
+    SetBkMode(m_hdc, TRANSPARENT);
+    ASSERT_TRUE(TextOut(m_hdc, 2, 2, "Q4", 2));
+    auto ink = lit_box();
+    DWORD extent = GetTextExtent(m_hdc, "Q4", 2);
+    EXPECT_EQ(HIWORD(extent), 24);
+    EXPECT_GE(ink.left, 2);
+    EXPECT_LE(ink.right, 2 + LOWORD(extent));
+    EXPECT_GE(ink.top, 2);
+    EXPECT_LE(ink.bottom, 2 + 24);
+    // Unantialiased: only the text colour and the untouched background.
+    EXPECT_EQ(count(0x0000FF) + count(0xFFFFFF), Width * Height);
+    int blue = count(0x0000FF);
+    EXPECT_GT(blue, 100);
+    // The same outline, hinting and rasteriser always give these pixels.
+    EXPECT_EQ(ink.left, 3);
+    EXPECT_EQ(ink.top, 7);
+    EXPECT_EQ(ink.right, 29);
+    EXPECT_EQ(ink.bottom, 24);
+    clear(0xFFFFFF);
+    HDC second = open_dc(DcTarget { &m_surface, { 0, 0 }, { RECT { 0, 0, Width, Height } } });
+    SelectObject(second, font);
+    SetTextColor(second, RGB(0, 0, 255));
+    SetBkMode(second, TRANSPARENT);
+    TextOut(second, 2, 2, "Q4", 2);
+    EXPECT_EQ(count(0x0000FF), blue);
+    close_dc(second);
+    SelectObject(m_hdc, old);
+    EXPECT_TRUE(DeleteObject(font));
+}
+
+TEST_F(TextTest, Big5TextIsDrawnThroughUnifont)
+{
+    win16::set_session_code_page(950);
+    // "字" in Big5 is a double-byte character as wide as two system-font cells.
+    EXPECT_EQ(LOWORD(GetTextExtent(m_hdc, "\xA6\x72", 2)), 16);
+    EXPECT_EQ(LOWORD(GetTextExtent(m_hdc, "A\xA6\x72", 3)), 24);
+    SetBkMode(m_hdc, TRANSPARENT);
+    TextOut(m_hdc, 0, 0, "\xA6\x72", 2);
+    auto ink = lit_box();
+    EXPECT_GT(count(0x000000), 20);
+    EXPECT_GE(ink.left, 0);
+    EXPECT_LE(ink.right, 16);
+    EXPECT_GT(ink.right - ink.left, 8);
+
+    // A TrueType face without the character borrows Unifont's glyph at its own size.
+    clear(0xFFFFFF);
+    HFONT serif = make_font(-16, FW_NORMAL, "Times New Roman");
+    HGDIOBJ old = SelectObject(m_hdc, serif);
+    EXPECT_EQ(LOWORD(GetTextExtent(m_hdc, "\xA6\x72", 2)), 16);
+    TextOut(m_hdc, 0, 0, "\xA6\x72", 2);
+    EXPECT_GT(count(0x000000), 20);
+    SelectObject(m_hdc, old);
+    DeleteObject(serif);
+    win16::set_session_code_page(1252);
+}
+
+TEST_F(TextTest, TextAlignmentAndCurrentPosition)
+{
+    SetBkMode(m_hdc, TRANSPARENT);
+    EXPECT_EQ(SetTextAlign(m_hdc, TA_RIGHT | TA_BOTTOM), static_cast<UINT>(TA_LEFT | TA_TOP));
+    TextOut(m_hdc, 40, 30, "ab", 2);
+    auto ink = lit_box();
+    EXPECT_LE(ink.right, 40);
+    EXPECT_GE(ink.left, 24);
+    EXPECT_LE(ink.bottom, 30);
+    clear(0xFFFFFF);
+    SetTextAlign(m_hdc, TA_UPDATECP);
+    MoveTo(m_hdc, 5, 5);
+    TextOut(m_hdc, 0, 0, "abc", 3);
+    EXPECT_EQ(GetCurrentPosition(m_hdc), MAKELONG(5 + 24, 5));
+    EXPECT_GE(lit_box().left, 5);
+}
+
+TEST_F(TextTest, ExtTextOutOpaqueRectangleAndClipping)
+{
+    SetBkColor(m_hdc, RGB(255, 0, 0));
+    RECT r { 0, 0, 20, 10 };
+    ExtTextOut(m_hdc, 0, 0, ETO_OPAQUE | ETO_CLIPPED, &r, "WWWWWW", 6, nullptr);
+    auto box = lit_box();
+    EXPECT_EQ(box.right, 20);
+    EXPECT_EQ(box.bottom, 10);
+    EXPECT_EQ(count(0xFF0000) + count(0x000000), 200);
+}
