@@ -33,134 +33,136 @@ struct FaceFile {
 
 namespace {
 
-constexpr char const* LiberationDir = "/usr/share/fonts/truetype/liberation/";
-constexpr char const* UnifontPath = "/usr/share/fonts/opentype/unifont/unifont.otf";
+    constexpr char const* LiberationDir = "/usr/share/fonts/truetype/liberation/";
+    constexpr char const* UnifontPath = "/usr/share/fonts/opentype/unifont/unifont.otf";
 
-FT_Library g_library = nullptr;
-std::string g_error;
-// Indexed by family, then bold * 2 + italic.
-FaceFile g_faces[4][4];
-std::map<std::tuple<int, int, bool, bool, bool, int, int, std::string>, std::unique_ptr<FontInstance>> g_instances;
+    FT_Library g_library = nullptr;
+    std::string g_error;
+    // Indexed by family, then bold * 2 + italic.
+    FaceFile g_faces[4][4];
+    std::map<std::tuple<int, int, bool, bool, bool, int, int, std::string>, std::unique_ptr<FontInstance>>
+        g_instances;
 
-std::string face_path(Family family, bool bold, bool italic)
-{
-    if (family == Family::Unifont)
-        return UnifontPath;
-    static char const* const names[] = { "LiberationSerif", "LiberationSans", "LiberationMono" };
-    static char const* const styles[] = { "Regular", "Italic", "Bold", "BoldItalic" };
-    return std::string(LiberationDir) + names[static_cast<int>(family)] + "-" + styles[(bold ? 2 : 0) + (italic ? 1 : 0)]
-        + ".ttf";
-}
-
-FaceFile* open_face(Family family, bool bold, bool italic)
-{
-    if (family == Family::Unifont)
-        bold = italic = false;
-    auto& f = g_faces[static_cast<int>(family)][(bold ? 2 : 0) + (italic ? 1 : 0)];
-    if (f.face)
-        return &f;
-    if (f.failed)
-        return nullptr;
-    if (!g_library && FT_Init_FreeType(&g_library) != 0) {
-        g_error = "the FreeType library could not be started";
-        f.failed = true;
-        return nullptr;
+    std::string face_path(Family family, bool bold, bool italic)
+    {
+        if (family == Family::Unifont)
+            return UnifontPath;
+        static char const* const names[] = { "LiberationSerif", "LiberationSans", "LiberationMono" };
+        static char const* const styles[] = { "Regular", "Italic", "Bold", "BoldItalic" };
+        return std::string(LiberationDir) + names[static_cast<int>(family)] + "-"
+            + styles[(bold ? 2 : 0) + (italic ? 1 : 0)] + ".ttf";
     }
-    f.path = face_path(family, bold, italic);
-    if (FT_New_Face(g_library, f.path.c_str(), 0, &f.face) != 0) {
-        f.face = nullptr;
-        f.failed = true;
-        g_error = "font file " + f.path + " is missing or unreadable; install the Debian package "
-            + (family == Family::Unifont ? "fonts-unifont" : "fonts-liberation");
-        std::fprintf(stderr, "q472: %s\n", g_error.c_str());
-        return nullptr;
-    }
-    return &f;
-}
 
-bool same_face(char const* a, char const* b)
-{
-    for (; *a && *b; ++a, ++b) {
-        char x = (*a >= 'A' && *a <= 'Z') ? static_cast<char>(*a + 32) : *a;
-        char y = (*b >= 'A' && *b <= 'Z') ? static_cast<char>(*b + 32) : *b;
-        if (x != y)
-            return false;
-    }
-    return *a == *b;
-}
-
-struct FaceAlias {
-    char const* name;
-    Family family;
-};
-
-// Windows 3.1 substitutes the raster "Tms Rmn" and "Helv" for MS Serif and MS Sans Serif;
-// here all of them land on the metric-compatible Liberation faces.
-constexpr FaceAlias Aliases[] = {
-    { "Times New Roman", Family::Serif },
-    { "Tms Rmn", Family::Serif },
-    { "MS Serif", Family::Serif },
-    { "Times", Family::Serif },
-    { "Roman", Family::Serif },
-    { "Helv", Family::Sans },
-    { "MS Sans Serif", Family::Sans },
-    { "Arial", Family::Sans },
-    { "Helvetica", Family::Sans },
-    { "Small Fonts", Family::Sans },
-    { "Courier", Family::Mono },
-    { "Courier New", Family::Mono },
-    { "Modern", Family::Mono },
-    { "System", Family::Unifont },
-    { "Fixedsys", Family::Unifont },
-    { "Terminal", Family::Unifont },
-};
-
-Family family_for(LOGFONT const& lf, char const*& name)
-{
-    for (auto const& a : Aliases) {
-        if (same_face(lf.lfFaceName, a.name)) {
-            name = a.name;
-            return a.family;
+    FaceFile* open_face(Family family, bool bold, bool italic)
+    {
+        if (family == Family::Unifont)
+            bold = italic = false;
+        auto& f = g_faces[static_cast<int>(family)][(bold ? 2 : 0) + (italic ? 1 : 0)];
+        if (f.face)
+            return &f;
+        if (f.failed)
+            return nullptr;
+        if (!g_library && FT_Init_FreeType(&g_library) != 0) {
+            g_error = "the FreeType library could not be started";
+            f.failed = true;
+            return nullptr;
         }
+        f.path = face_path(family, bold, italic);
+        if (FT_New_Face(g_library, f.path.c_str(), 0, &f.face) != 0) {
+            f.face = nullptr;
+            f.failed = true;
+            g_error = "font file " + f.path + " is missing or unreadable; install the Debian package "
+                + (family == Family::Unifont ? "fonts-unifont" : "fonts-liberation");
+            std::fprintf(stderr, "q472: %s\n", g_error.c_str());
+            return nullptr;
+        }
+        return &f;
     }
-    if (lf.lfCharSet == CHINESEBIG5_CHARSET || lf.lfCharSet == SHIFTJIS_CHARSET || lf.lfCharSet == HANGEUL_CHARSET) {
-        name = "System";
-        return Family::Unifont;
+
+    bool same_face(char const* a, char const* b)
+    {
+        for (; *a && *b; ++a, ++b) {
+            char x = (*a >= 'A' && *a <= 'Z') ? static_cast<char>(*a + 32) : *a;
+            char y = (*b >= 'A' && *b <= 'Z') ? static_cast<char>(*b + 32) : *b;
+            if (x != y)
+                return false;
+        }
+        return *a == *b;
     }
-    switch (lf.lfPitchAndFamily & 0xF0) {
-    case FF_ROMAN:
-        name = "Times New Roman";
-        return Family::Serif;
-    case FF_MODERN:
-        name = "Courier New";
-        return Family::Mono;
-    case FF_SWISS:
+
+    struct FaceAlias {
+        char const* name;
+        Family family;
+    };
+
+    // Windows 3.1 substitutes the raster "Tms Rmn" and "Helv" for MS Serif and MS Sans Serif;
+    // here all of them land on the metric-compatible Liberation faces.
+    constexpr FaceAlias Aliases[] = {
+        { "Times New Roman", Family::Serif },
+        { "Tms Rmn", Family::Serif },
+        { "MS Serif", Family::Serif },
+        { "Times", Family::Serif },
+        { "Roman", Family::Serif },
+        { "Helv", Family::Sans },
+        { "MS Sans Serif", Family::Sans },
+        { "Arial", Family::Sans },
+        { "Helvetica", Family::Sans },
+        { "Small Fonts", Family::Sans },
+        { "Courier", Family::Mono },
+        { "Courier New", Family::Mono },
+        { "Modern", Family::Mono },
+        { "System", Family::Unifont },
+        { "Fixedsys", Family::Unifont },
+        { "Terminal", Family::Unifont },
+    };
+
+    Family family_for(LOGFONT const& lf, char const*& name)
+    {
+        for (auto const& a : Aliases) {
+            if (same_face(lf.lfFaceName, a.name)) {
+                name = a.name;
+                return a.family;
+            }
+        }
+        if (lf.lfCharSet == CHINESEBIG5_CHARSET || lf.lfCharSet == SHIFTJIS_CHARSET
+            || lf.lfCharSet == HANGEUL_CHARSET) {
+            name = "System";
+            return Family::Unifont;
+        }
+        switch (lf.lfPitchAndFamily & 0xF0) {
+        case FF_ROMAN:
+            name = "Times New Roman";
+            return Family::Serif;
+        case FF_MODERN:
+            name = "Courier New";
+            return Family::Mono;
+        case FF_SWISS:
+            name = "Arial";
+            return Family::Sans;
+        default:
+            break;
+        }
+        if ((lf.lfPitchAndFamily & 3) == FIXED_PITCH) {
+            name = "Courier New";
+            return Family::Mono;
+        }
+        if (lf.lfFaceName[0] == '\0') {
+            name = "System";
+            return Family::Unifont;
+        }
         name = "Arial";
         return Family::Sans;
-    default:
-        break;
     }
-    if ((lf.lfPitchAndFamily & 3) == FIXED_PITCH) {
-        name = "Courier New";
-        return Family::Mono;
-    }
-    if (lf.lfFaceName[0] == '\0') {
-        name = "System";
-        return Family::Unifont;
-    }
-    name = "Arial";
-    return Family::Sans;
-}
 
-int scaled(long font_units, int ppem, int units_per_em)
-{
-    return static_cast<int>(std::lround(static_cast<double>(font_units) * ppem / units_per_em));
-}
+    int scaled(long font_units, int ppem, int units_per_em)
+    {
+        return static_cast<int>(std::lround(static_cast<double>(font_units) * ppem / units_per_em));
+    }
 
 }
 
-FontInstance::FontInstance(FaceFile& face, FaceFile* fallback, int pixels_per_em, bool embolden, LOGFONT const& lf,
-    char const* face_name)
+FontInstance::FontInstance(FaceFile& face, FaceFile* fallback, int pixels_per_em, bool embolden,
+    LOGFONT const& lf, char const* face_name)
     : m_face(face)
     , m_fallback(fallback)
     , m_pixels_per_em(pixels_per_em)
@@ -169,7 +171,8 @@ FontInstance::FontInstance(FaceFile& face, FaceFile* fallback, int pixels_per_em
 {
     FT_Face f = face.face;
     int upem = f->units_per_EM ? f->units_per_EM : 1000;
-    long ascender = f->ascender, descender = -f->descender, line_gap = f->height - (f->ascender - f->descender);
+    long ascender = f->ascender, descender = -f->descender,
+         line_gap = f->height - (f->ascender - f->descender);
     if (auto os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(f, FT_SFNT_OS2)); os2 && os2->usWinAscent) {
         ascender = os2->usWinAscent;
         descender = os2->usWinDescent;
@@ -178,7 +181,8 @@ FontInstance::FontInstance(FaceFile& face, FaceFile* fallback, int pixels_per_em
     if (lf.lfHeight > 0) {
         // A cell height asked for is the cell height given; the ascent takes its share.
         tm.tmHeight = lf.lfHeight;
-        tm.tmAscent = static_cast<int>(std::lround(static_cast<double>(ascender) * lf.lfHeight / (ascender + descender)));
+        tm.tmAscent = static_cast<int>(
+            std::lround(static_cast<double>(ascender) * lf.lfHeight / (ascender + descender)));
         tm.tmDescent = tm.tmHeight - tm.tmAscent;
     } else {
         tm.tmAscent = scaled(ascender, pixels_per_em, upem);
@@ -201,7 +205,8 @@ FontInstance::FontInstance(FaceFile& face, FaceFile* fallback, int pixels_per_em
     tm.tmBreakChar = 0x20;
     bool fixed = (f->face_flags & FT_FACE_FLAG_FIXED_WIDTH) != 0 && m_face_name != "System";
     // In TEXTMETRIC the low bit set means a variable pitch font; 4 marks TrueType.
-    tm.tmPitchAndFamily = static_cast<BYTE>((fixed ? 0 : TMPF_FIXED_PITCH) | (m_face_name == "System" ? 0 : 4));
+    tm.tmPitchAndFamily
+        = static_cast<BYTE>((fixed ? 0 : TMPF_FIXED_PITCH) | (m_face_name == "System" ? 0 : 4));
     tm.tmCharSet = lf.lfCharSet != DEFAULT_CHARSET ? lf.lfCharSet : ANSI_CHARSET;
     if (m_face_name == "System" && lf.lfCharSet == ANSI_CHARSET) {
         int cp = session_code_page();
@@ -232,7 +237,8 @@ Glyph FontInstance::render(FaceFile& face, char32_t code_point) const
     for (int y = 0; y < g.height; ++y) {
         auto row = bm.buffer + static_cast<std::ptrdiff_t>(y) * bm.pitch;
         for (int x = 0; x < g.width; ++x) {
-            bool on = bm.pixel_mode == FT_PIXEL_MODE_MONO ? (row[x / 8] & (0x80 >> (x % 8))) != 0 : row[x] >= 128;
+            bool on
+                = bm.pixel_mode == FT_PIXEL_MODE_MONO ? (row[x / 8] & (0x80 >> (x % 8))) != 0 : row[x] >= 128;
             g.ink[static_cast<size_t>(y) * static_cast<size_t>(g.width) + static_cast<size_t>(x)] = on;
         }
     }
@@ -285,7 +291,8 @@ FontInstance const* realise_font(LOGFONT const& lf)
     int ppem;
     if (lf.lfHeight > 0) {
         // A positive height asks for the cell height, internal leading included.
-        ppem = static_cast<int>(std::lround(static_cast<double>(lf.lfHeight) * upem / static_cast<double>(cell)));
+        ppem = static_cast<int>(
+            std::lround(static_cast<double>(lf.lfHeight) * upem / static_cast<double>(cell)));
     } else if (lf.lfHeight < 0) {
         ppem = -lf.lfHeight;
     } else if (family == Family::Unifont) {
@@ -296,8 +303,10 @@ FontInstance const* realise_font(LOGFONT const& lf)
     }
     ppem = std::clamp(ppem, 1, 512);
     bool embolden = family == Family::Unifont && bold;
-    auto key = std::make_tuple(static_cast<int>(family), ppem * 1024 + std::max(0, std::min(lf.lfHeight, 1023)), bold, italic, embolden, static_cast<int>(lf.lfCharSet),
-        dpi, std::string(name) + (lf.lfUnderline ? "u" : "") + (lf.lfStrikeOut ? "s" : ""));
+    auto key
+        = std::make_tuple(static_cast<int>(family), ppem * 1024 + std::max(0, std::min(lf.lfHeight, 1023)),
+            bold, italic, embolden, static_cast<int>(lf.lfCharSet), dpi,
+            std::string(name) + (lf.lfUnderline ? "u" : "") + (lf.lfStrikeOut ? "s" : ""));
     auto& slot = g_instances[key];
     if (!slot) {
         // Unifont's cell is its em square, so its cell height is the pixel size itself.

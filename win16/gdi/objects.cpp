@@ -3,6 +3,7 @@
 // so a stale handle almost always misses instead of hitting a newer object.
 #include "win16/gdi/objects.h"
 #include "win16/gdi/dc.h"
+#include "win16/gdi/display.h"
 #include "win16/gdi/icon.h"
 #include "win16/gdi/ownership.h"
 
@@ -355,7 +356,8 @@ HBITMAP CreateCompatibleBitmap(HDC hdc, int width, int height)
         return 0;
     auto o = new_object(ObjectKind::Bitmap);
     o->bitmap.surface = std::make_unique<Surface>(width, height);
-    o->bitmap.bits_per_pixel = 32;
+    // Zero: the display's own format, whatever depth the session runs at.
+    o->bitmap.bits_per_pixel = 0;
     return charge(std::move(o));
 }
 
@@ -427,9 +429,16 @@ int GetObject(HGDIOBJ handle, int size, LPVOID buffer)
         BITMAP bm {};
         bm.bmWidth = s.width();
         bm.bmHeight = s.height();
-        bm.bmPlanes = 1;
-        bm.bmBitsPixel = static_cast<BYTE>(o->bitmap.bits_per_pixel);
-        bm.bmWidthBytes = o->bitmap.bits_per_pixel == 1 ? (s.width() + 15) / 16 * 2 : s.width() * 4;
+        int bits = o->bitmap.bits_per_pixel, planes = 1;
+        if (bits == 0) {
+            int depth = display_config().bits_per_pixel;
+            bits = depth == 4 ? 1 : depth == 15 ? 16 : depth;
+            planes = depth == 4 ? 4 : 1;
+        }
+        bm.bmPlanes = static_cast<BYTE>(planes);
+        bm.bmBitsPixel = static_cast<BYTE>(bits);
+        // Win16 bitmap rows are a whole number of 16-bit words.
+        bm.bmWidthBytes = (s.width() * bits + 15) / 16 * 2;
         return copy_out(bm, size, buffer);
     }
     default:

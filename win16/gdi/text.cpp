@@ -27,9 +27,11 @@ std::vector<Character> split_characters(std::string_view bytes)
     int cp = win16::session_code_page();
     size_t i = 0;
     while (i < bytes.size()) {
-        size_t n = (win16::is_lead_byte(cp, static_cast<unsigned char>(bytes[i])) && i + 1 < bytes.size()) ? 2 : 1;
+        size_t n
+            = (win16::is_lead_byte(cp, static_cast<unsigned char>(bytes[i])) && i + 1 < bytes.size()) ? 2 : 1;
         auto decoded = win16::decode_code_page(cp, bytes.substr(i, n));
-        out.push_back({ decoded.empty() ? U'\xFFFD' : decoded.front(), static_cast<int>(i), static_cast<int>(n) });
+        out.push_back(
+            { decoded.empty() ? U'\xFFFD' : decoded.front(), static_cast<int>(i), static_cast<int>(n) });
         i += n;
     }
     return out;
@@ -60,8 +62,8 @@ int text_width(FontInstance const& font, std::vector<Character> const& chars, in
 // Draws characters with the cell's top-left at device (x, y); returns the advance used.
 // `underline_from`/`underline_to` (character indexes) get the font's underline, as the
 // '&' prefix of DrawText asks.
-int draw_characters(DeviceContext& dc, FontInstance const& font, std::vector<Character> const& chars, int x, int y,
-    int const* dx, int underline_from = -1, int underline_to = -1)
+int draw_characters(DeviceContext& dc, FontInstance const& font, std::vector<Character> const& chars, int x,
+    int y, int const* dx, int underline_from = -1, int underline_to = -1)
 {
     auto const& tm = font.metrics();
     auto ink = device_colour(dc.text_colour);
@@ -99,8 +101,7 @@ int draw_characters(DeviceContext& dc, FontInstance const& font, std::vector<Cha
 }
 
 // Runs `draw` with the DC's clip narrowed to a device rectangle, then puts the clip back.
-template<typename F>
-void clipped(DeviceContext& dc, RECT const& device_rect, F draw)
+template <typename F> void clipped(DeviceContext& dc, RECT const& device_rect, F draw)
 {
     auto saved = dc.clip;
     std::vector<RECT> narrowed;
@@ -155,7 +156,8 @@ bool output_text(HDC hdc, int x, int y, UINT options, RECT const* rect, LPCSTR t
         break;
     }
     if (rect && (options & ETO_OPAQUE)) {
-        RECT r { dc->device_x(rect->left), dc->device_y(rect->top), dc->device_x(rect->right), dc->device_y(rect->bottom) };
+        RECT r { dc->device_x(rect->left), dc->device_y(rect->top), dc->device_x(rect->right),
+            dc->device_y(rect->bottom) };
         auto bk = device_colour(dc->bk_colour);
         for (int row = r.top; row < r.bottom; ++row)
             dc->fill_span(row, r.left, r.right, bk);
@@ -169,7 +171,8 @@ bool output_text(HDC hdc, int x, int y, UINT options, RECT const* rect, LPCSTR t
         dc->bk_mode = mode;
     };
     if (rect && (options & ETO_CLIPPED)) {
-        RECT r { dc->device_x(rect->left), dc->device_y(rect->top), dc->device_x(rect->right), dc->device_y(rect->bottom) };
+        RECT r { dc->device_x(rect->left), dc->device_y(rect->top), dc->device_x(rect->right),
+            dc->device_y(rect->bottom) };
         clipped(*dc, r, draw);
     } else {
         draw();
@@ -309,9 +312,12 @@ int DrawText(HDC hdc, LPCSTR text, int count, LPRECT rect, UINT format)
         for (auto& line : lines) {
             size_t start = 0;
             while (true) {
-                std::vector<Character> rest(line.chars.begin() + static_cast<std::ptrdiff_t>(start), line.chars.end());
+                std::vector<Character> rest(
+                    line.chars.begin() + static_cast<std::ptrdiff_t>(start), line.chars.end());
                 if (measure(rest) <= rect_width || rest.empty()) {
-                    Line l { rest, line.underline >= static_cast<int>(start) ? line.underline - static_cast<int>(start) : -1 };
+                    Line l { rest,
+                        line.underline >= static_cast<int>(start) ? line.underline - static_cast<int>(start)
+                                                                  : -1 };
                     wrapped.push_back(l);
                     break;
                 }
@@ -339,11 +345,14 @@ int DrawText(HDC hdc, LPCSTR text, int count, LPRECT rect, UINT format)
                     }
                 }
                 if (cut == 0) {
-                    wrapped.push_back(Line { rest, line.underline >= static_cast<int>(start) ? line.underline - static_cast<int>(start) : -1 });
+                    wrapped.push_back(Line { rest,
+                        line.underline >= static_cast<int>(start) ? line.underline - static_cast<int>(start)
+                                                                  : -1 });
                     break;
                 }
                 int u = line.underline - static_cast<int>(start);
-                wrapped.push_back(Line { std::vector<Character>(rest.begin(), rest.begin() + static_cast<std::ptrdiff_t>(cut)),
+                wrapped.push_back(Line {
+                    std::vector<Character>(rest.begin(), rest.begin() + static_cast<std::ptrdiff_t>(cut)),
                     (u >= 0 && u < static_cast<int>(cut)) ? u : -1 });
                 start += resume;
                 while (start < line.chars.size() && is_break(line.chars[start]))
@@ -389,8 +398,8 @@ int DrawText(HDC hdc, LPCSTR text, int count, LPRECT rect, UINT format)
             auto flush = [&](size_t next_index) {
                 if (!run.empty()) {
                     int u = line.underline - run_first;
-                    draw_characters(*dc, *font, run, dc->device_x(x + run_start), dc->device_y(line_y), nullptr,
-                        u >= 0 ? u : -1, u >= 0 ? u + 1 : -1);
+                    draw_characters(*dc, *font, run, dc->device_x(x + run_start), dc->device_y(line_y),
+                        nullptr, u >= 0 ? u : -1, u >= 0 ? u + 1 : -1);
                 }
                 run.clear();
                 run_first = static_cast<int>(next_index);
@@ -413,7 +422,8 @@ int DrawText(HDC hdc, LPCSTR text, int count, LPRECT rect, UINT format)
     if (format & DT_NOCLIP) {
         draw();
     } else {
-        RECT r { dc->device_x(rect->left), dc->device_y(rect->top), dc->device_x(rect->right), dc->device_y(rect->bottom) };
+        RECT r { dc->device_x(rect->left), dc->device_y(rect->top), dc->device_x(rect->right),
+            dc->device_y(rect->bottom) };
         clipped(*dc, r, draw);
     }
     return height;
