@@ -25,6 +25,48 @@ int AnsiUpperBuff(LPSTR s, UINT length);
 int wsprintf(LPSTR out, LPCSTR format, ...);
 int wvsprintf(LPSTR out, LPCSTR format, va_list args);
 
+// ---- Tasks, instances, modules, atoms and global memory ----
+
+using FARPROC = int (*)();
+
+// Gives every other task with something to do its turn, then carries on.
+BOOL Yield();
+HTASK GetCurrentTask();
+BOOL IsTask(HTASK hTask);
+
+// A proc instance binds a callback to the data of one instance (see win16/instance.h).
+FARPROC MakeProcInstance(FARPROC lpProc, HINSTANCE hInstance);
+void FreeProcInstance(FARPROC lpProc);
+
+ATOM GlobalAddAtom(LPCSTR lpString);
+ATOM GlobalFindAtom(LPCSTR lpString);
+// Returns 0 on success, the atom itself when it was not in the table.
+ATOM GlobalDeleteAtom(ATOM nAtom);
+UINT GlobalGetAtomName(ATOM nAtom, LPSTR lpBuffer, int nSize);
+
+#define GMEM_FIXED 0x0000
+#define GMEM_MOVEABLE 0x0002
+#define GMEM_NOCOMPACT 0x0010
+#define GMEM_NODISCARD 0x0020
+#define GMEM_ZEROINIT 0x0040
+#define GMEM_MODIFY 0x0080
+#define GMEM_DISCARDABLE 0x0100
+#define GMEM_NOT_BANKED 0x1000
+#define GMEM_SHARE 0x2000
+#define GMEM_DDESHARE 0x2000
+#define GMEM_NOTIFY 0x4000
+#define GHND (GMEM_MOVEABLE | GMEM_ZEROINIT)
+#define GPTR (GMEM_FIXED | GMEM_ZEROINIT)
+
+HGLOBAL GlobalAlloc(UINT fuAlloc, DWORD cbAlloc);
+LPVOID GlobalLock(HGLOBAL hglb);
+BOOL GlobalUnlock(HGLOBAL hglb);
+// Returns 0 on success, the handle when it could not be freed (unknown or still locked
+// is not an obstacle in Windows 3.1; only an unknown handle fails).
+HGLOBAL GlobalFree(HGLOBAL hglb);
+DWORD GlobalSize(HGLOBAL hglb);
+UINT GlobalFlags(HGLOBAL hglb);
+
 // ---- Version, error mode, directories, program start and end ----
 
 // LOWORD: the Windows version, major number in the low byte and minor in the high byte

@@ -1,0 +1,341 @@
+// DefWindowProc: texts, background erasing, the non-client frame (border, caption with the
+// title, system-menu box, minimise box), its hit test, and the system commands, including
+// the mouse move loop of SC_MOVE.
+#include "win16/user/queue.h"
+#include "win16/user/window.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace win16::user {
+
+namespace {
+
+RECT caption_rect(Window const& w) // window coordinates
+{
+    int width = w.rect.right - w.rect.left;
+    int b = (w.style & WS_THICKFRAME) ? GetSystemMetrics(SM_CXFRAME) : GetSystemMetrics(SM_CXBORDER);
+    return { b, b, width - b, b + GetSystemMetrics(SM_CYCAPTION) - 1 };
+}
+
+RECT sysmenu_box(Window const& w)
+{
+    RECT c = caption_rect(w);
+    return { c.left, c.top, c.left + GetSystemMetrics(SM_CXSIZE) + 1, c.bottom };
+}
+
+RECT minimize_box(Window const& w)
+{
+    RECT c = caption_rect(w);
+    return { c.right - GetSystemMetrics(SM_CXSIZE) - 1, c.top, c.right, c.bottom };
+}
+
+bool has_caption(Window const& w) { return (w.style & WS_CAPTION) == WS_CAPTION && !w.minimized; }
+
+bool inside(RECT const& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
+
+void fill(HDC hdc, RECT r, COLORREF c)
+{
+    HBRUSH b = CreateSolidBrush(c);
+    FillRect(hdc, &r, b);
+    DeleteObject(b);
+}
+
+void paint_frame(Window* w)
+{
+    HDC hdc = GetWindowDC(w->handle);
+    if (!hdc)
+        return;
+    int width = w->rect.right - w->rect.left;
+    int height = w->rect.bottom - w->rect.top;
+    bool active = GetActiveWindow() == w->handle;
+    RECT all { 0, 0, width, height };
+    if (w->minimized) {
+        fill(hdc, all, GetSysColor(COLOR_APPWORKSPACE));
+        HBRUSH frame = CreateSolidBrush(GetSysColor(COLOR_WINDOWFRAME));
+        FrameRect(hdc, &all, frame);
+        DeleteObject(frame);
+        ReleaseDC(w->handle, hdc);
+        return;
+    }
+    if (w->style & (WS_BORDER | WS_DLGFRAME | WS_THICKFRAME)) {
+        RECT client = client_rect_in_window(*w);
+        if (w->style & WS_THICKFRAME || (w->style & WS_CAPTION) == WS_DLGFRAME) {
+            COLORREF f = (w->style & WS_THICKFRAME) ? GetSysColor(active ? COLOR_ACTIVEBORDER : COLOR_INACTIVEBORDER)
+                                                    : GetSysColor(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION);
+            fill(hdc, { 0, 0, width, client.top }, f);
+            fill(hdc, { 0, client.bottom, width, height }, f);
+            fill(hdc, { 0, client.top, client.left, client.bottom }, f);
+            fill(hdc, { client.right, client.top, width, client.bottom }, f);
+        }
+        HBRUSH frame = CreateSolidBrush(GetSysColor(COLOR_WINDOWFRAME));
+        FrameRect(hdc, &all, frame);
+        DeleteObject(frame);
+    }
+    if (has_caption(*w)) {
+        RECT cap = caption_rect(*w);
+        fill(hdc, cap, GetSysColor(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION));
+        COLORREF line = GetSysColor(COLOR_WINDOWFRAME);
+        fill(hdc, { cap.left, cap.bottom, cap.right, cap.bottom + 1 }, line);
+        RECT text = cap;
+        if (w->style & WS_SYSMENU) {
+            RECT box = sysmenu_box(*w);
+            fill(hdc, box, GetSysColor(COLOR_BTNFACE));
+            fill(hdc, { box.right - 1, box.top, box.right, box.bottom }, line);
+            // The bar of the system-menu box.
+            int mid = (box.top + box.bottom) / 2;
+            fill(hdc, { box.left + 4, mid - 1, box.right - 5, mid + 2 }, RGB(255, 255, 255));
+            fill(hdc, { box.left + 4, mid + 2, box.right - 4, mid + 3 }, line);
+            text.left = box.right;
+        }
+        if (w->style & WS_MINIMIZEBOX) {
+            RECT box = minimize_box(*w);
+            fill(hdc, box, GetSysColor(COLOR_BTNFACE));
+            fill(hdc, { box.left, box.top, box.left + 1, box.bottom }, line);
+            // A downward triangle.
+            int cx = (box.left + box.right) / 2;
+            int cy = (box.top + box.bottom) / 2 - 2;
+            for (int i = 0; i < 4; ++i)
+                fill(hdc, { cx - 3 + i, cy + i, cx + 4 - i, cy + i + 1 }, RGB(0, 0, 0));
+            text.right = box.left;
+        }
+        if (!w->text.empty()) {
+            SetBkMode(hdc, TRANSPARENT);
+            SetTextColor(hdc, GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
+            DrawText(hdc, w->text.c_str(), -1, &text, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+        }
+    }
+    ReleaseDC(w->handle, hdc);
+}
+
+LRESULT hit_test(Window* w, POINT screen_pt)
+{
+    RECT wr = window_rect_on_screen(*w);
+    if (!inside(wr, screen_pt))
+        return HTNOWHERE;
+    if (w->minimized)
+        return HTCAPTION;
+    POINT p { screen_pt.x - wr.left, screen_pt.y - wr.top };
+    RECT client = client_rect_in_window(*w);
+    if (inside(client, p))
+        return HTCLIENT;
+    if (has_caption(*w) && inside(caption_rect(*w), p)) {
+        if ((w->style & WS_SYSMENU) && inside(sysmenu_box(*w), p))
+            return HTSYSMENU;
+        if ((w->style & WS_MINIMIZEBOX) && inside(minimize_box(*w), p))
+            return HTMINBUTTON;
+        return HTCAPTION;
+    }
+    if (w->menu && !(w->style & WS_CHILD) && p.y >= client.top - GetSystemMetrics(SM_CYMENU) && p.y < client.top)
+        return HTMENU;
+    return HTBORDER;
+}
+
+// The move loop: follows the mouse with an outline of the window until the button is
+// released (move there), ENTER (move there) or ESC (stay). Other messages are dispatched,
+// so the task keeps yielding.
+void move_loop(Window* w)
+{
+    HWND hwnd = w->handle;
+    DWORD pos = GetMessagePos();
+    POINT start { static_cast<short>(LOWORD(pos)), static_cast<short>(HIWORD(pos)) };
+    RECT original = w->rect;
+    POINT offset { 0, 0 };
+    SetCapture(hwnd);
+    bool commit = false;
+    MSG msg;
+    for (;;) {
+        if (!GetMessage(&msg, 0, 0, 0)) {
+            PostQuitMessage(static_cast<int>(msg.wParam));
+            break;
+        }
+        if (!IsWindow(hwnd))
+            return;
+        if (msg.message == WM_MOUSEMOVE || msg.message == WM_LBUTTONUP) {
+            POINT now = msg.pt;
+            now.x = std::clamp(now.x, 0, GetSystemMetrics(SM_CXSCREEN) - 1);
+            now.y = std::clamp(now.y, 0, GetSystemMetrics(SM_CYSCREEN) - 1);
+            offset = { now.x - start.x, now.y - start.y };
+            if (msg.message == WM_LBUTTONUP) {
+                commit = true;
+                break;
+            }
+            continue;
+        }
+        if (msg.message == WM_KEYDOWN) {
+            if (msg.wParam == VK_RETURN) {
+                commit = true;
+                break;
+            }
+            if (msg.wParam == VK_ESCAPE)
+                break;
+            if (msg.wParam == VK_LEFT)
+                offset.x -= 8;
+            if (msg.wParam == VK_RIGHT)
+                offset.x += 8;
+            if (msg.wParam == VK_UP)
+                offset.y -= 8;
+            if (msg.wParam == VK_DOWN)
+                offset.y += 8;
+            continue;
+        }
+        if (msg.message >= WM_MOUSEFIRST && msg.message <= WM_MOUSELAST)
+            continue;
+        TranslateMessage(&msg);
+        DispatchMessage(&msg);
+    }
+    if (GetCapture() == hwnd)
+        ReleaseCapture();
+    if (commit && (offset.x || offset.y) && IsWindow(hwnd))
+        SetWindowPos(hwnd, 0, original.left + offset.x, original.top + offset.y, 0, 0,
+            SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+LRESULT sys_command(Window* w, WPARAM wParam, LPARAM)
+{
+    switch (wParam & 0xFFF0) {
+    case SC_CLOSE:
+        SendMessage(w->handle, WM_CLOSE, 0, 0);
+        return 0;
+    case SC_MINIMIZE:
+        ShowWindow(w->handle, SW_MINIMIZE);
+        return 0;
+    case SC_RESTORE:
+        ShowWindow(w->handle, SW_RESTORE);
+        return 0;
+    case SC_MOVE:
+        if (!(w->style & WS_DISABLED))
+            move_loop(w);
+        return 0;
+    }
+    return 0;
+}
+
+}
+
+}
+
+using namespace win16::user;
+namespace kernel = win16::kernel;
+
+LRESULT DefWindowProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    auto* w = find_window(hWnd);
+    if (!w)
+        return 0;
+    switch (msg) {
+    case WM_NCCREATE:
+        return TRUE;
+    case WM_NCCALCSIZE: {
+        if (auto* r = reinterpret_cast<RECT*>(lParam)) {
+            RECT c = client_rect_in_window(*w);
+            int width = r->right - r->left;
+            int height = r->bottom - r->top;
+            *r = { r->left + c.left, r->top + c.top, r->left + width - (w->rect.right - w->rect.left - c.right),
+                r->top + height - (w->rect.bottom - w->rect.top - c.bottom) };
+        }
+        return 0;
+    }
+    case WM_SETTEXT:
+        w->text = lParam ? reinterpret_cast<LPCSTR>(lParam) : "";
+        if (has_caption(*w) && is_visible(*w))
+            paint_frame(w);
+        return TRUE;
+    case WM_GETTEXT: {
+        auto* buf = reinterpret_cast<LPSTR>(lParam);
+        if (!buf || wParam == 0)
+            return 0;
+        lstrcpyn(buf, w->text.c_str(), wParam);
+        return lstrlen(buf);
+    }
+    case WM_GETTEXTLENGTH:
+        return static_cast<LRESULT>(w->text.size());
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        BeginPaint(hWnd, &ps);
+        EndPaint(hWnd, &ps);
+        return 0;
+    }
+    case WM_NCPAINT:
+        paint_frame(w);
+        return 0;
+    case WM_NCACTIVATE:
+        if (is_visible(*w))
+            paint_frame(w);
+        return TRUE;
+    case WM_ERASEBKGND: {
+        HBRUSH brush = w->cls ? w->cls->wc.hbrBackground : 0;
+        if (!brush)
+            return 0;
+        RECT r;
+        GetClientRect(hWnd, &r);
+        auto hdc = static_cast<HDC>(wParam);
+        if (brush <= COLOR_BTNHIGHLIGHT + 1) {
+            // A class background of COLOR_x + 1 names a system colour.
+            fill(hdc, r, GetSysColor(brush - 1));
+        } else {
+            FillRect(hdc, &r, brush);
+        }
+        return 1;
+    }
+    case WM_NCHITTEST:
+        return hit_test(w, { static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)) });
+    case WM_NCLBUTTONDOWN:
+        switch (static_cast<int>(wParam)) {
+        case HTCAPTION:
+            if (!(w->style & WS_CHILD))
+                SetActiveWindow(hWnd);
+            SendMessage(hWnd, WM_SYSCOMMAND, SC_MOVE | HTCAPTION, lParam);
+            return 0;
+        case HTSYSMENU:
+            // FIXME: the system menu pops up as a menu; a press on the box picks Close.
+            SendMessage(hWnd, WM_SYSCOMMAND, SC_CLOSE, lParam);
+            return 0;
+        case HTMINBUTTON:
+            SendMessage(hWnd, WM_SYSCOMMAND, SC_MINIMIZE, lParam);
+            return 0;
+        }
+        return 0;
+    case WM_NCLBUTTONDBLCLK:
+        if (wParam == HTSYSMENU)
+            SendMessage(hWnd, WM_SYSCOMMAND, SC_CLOSE, lParam);
+        else if (wParam == HTCAPTION && w->minimized)
+            SendMessage(hWnd, WM_SYSCOMMAND, SC_RESTORE, lParam);
+        return 0;
+    case WM_MOUSEACTIVATE:
+        return MA_ACTIVATE;
+    case WM_SETCURSOR:
+        if (LOWORD(lParam) == HTCLIENT && w->cls && w->cls->wc.hCursor) {
+            SetCursor(w->cls->wc.hCursor);
+            return TRUE;
+        }
+        if (LOWORD(lParam) != HTCLIENT)
+            SetCursor(LoadCursor(0, IDC_ARROW));
+        return FALSE;
+    case WM_SYSCOMMAND:
+        return sys_command(w, wParam, lParam);
+    case WM_SYSKEYDOWN:
+        if (wParam == VK_F4 && (lParam & (1L << 29))) {
+            auto* top = w;
+            while (top->parent && top->parent != desktop())
+                top = top->parent;
+            SendMessage(top->handle, WM_SYSCOMMAND, SC_CLOSE, 0);
+        }
+        return 0;
+    case WM_CLOSE:
+        DestroyWindow(hWnd);
+        return 0;
+    case WM_QUERYENDSESSION:
+    case WM_QUERYOPEN:
+        return TRUE;
+    case WM_CTLCOLOR:
+        SetTextColor(static_cast<HDC>(wParam), GetSysColor(COLOR_WINDOWTEXT));
+        SetBkColor(static_cast<HDC>(wParam), GetSysColor(COLOR_WINDOW));
+        return GetStockObject(WHITE_BRUSH);
+    case WM_ACTIVATE:
+        if (LOWORD(wParam) != WA_INACTIVE && !w->minimized && GetFocus() != hWnd && !IsChild(hWnd, GetFocus()))
+            SetFocus(hWnd);
+        return 0;
+    }
+    return 0;
+}

@@ -1,0 +1,198 @@
+// Routing hardware input: hit testing through WM_NCHITTEST, capture, activation on a click
+// (WM_MOUSEACTIVATE), double clicks for CS_DBLCLKS classes, WM_SETCURSOR, and the keys of
+// the focus window. TranslateMessage makes WM_CHAR from the characters keys carried.
+#include "win16/user/input.h"
+#include "win16/user/queue.h"
+#include "win16/user/window.h"
+
+#include <cstdlib>
+#include <map>
+
+namespace win16::user {
+
+namespace {
+
+struct LastClick {
+    HWND hwnd = 0;
+    POINT pt {};
+    DWORD time = 0;
+    UINT hit = 0;
+};
+LastClick g_last_click;
+WORD g_buttons = 0;
+// The character of each key that is down, for TranslateMessage.
+std::map<UINT, char> g_key_chars;
+constexpr DWORD DoubleClickMs = 500;
+
+MSG make(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    return MSG { hwnd, msg, wParam, lParam, message_time(), cursor_position() };
+}
+
+Window* enabled_target(Window* w)
+{
+    // Mouse input over a disabled child goes to its parent.
+    while (w && (w->style & WS_CHILD) && (w->style & WS_DISABLED) && w->parent)
+        w = w->parent;
+    return w;
+}
+
+// The window under a point, skipping windows that answer HTTRANSPARENT.
+Window* target_at(POINT pt, LRESULT& hit)
+{
+    Window* w = find_window(WindowFromPoint(pt));
+    hit = HTNOWHERE;
+    while (w) {
+        hit = SendMessage(w->handle, WM_NCHITTEST, 0, MAKELPARAM(static_cast<WORD>(pt.x), static_cast<WORD>(pt.y)));
+        if (!find_window(w->handle))
+            return nullptr;
+        if (hit != HTTRANSPARENT)
+            break;
+        if (!(w->style & WS_CHILD) || !w->parent)
+            return nullptr;
+        w = w->parent;
+    }
+    return w;
+}
+
+void deliver_mouse(UINT client_msg, MouseButton button, bool down)
+{
+    POINT pt = cursor_position();
+    Window* w = nullptr;
+    LRESULT hit = HTCLIENT;
+    if (HWND cap = GetCapture()) {
+        w = find_window(cap);
+    } else {
+        w = target_at(pt, hit);
+        w = enabled_target(w);
+        if (w && (w->style & WS_DISABLED))
+            return;
+    }
+    if (!w)
+        return;
+    WPARAM keys = g_buttons;
+    if (!GetCapture() && client_msg != WM_MOUSEMOVE)
+        SendMessage(w->handle, WM_SETCURSOR, w->handle, MAKELPARAM(static_cast<WORD>(hit), static_cast<WORD>(client_msg)));
+    if (client_msg == WM_MOUSEMOVE && !GetCapture())
+        SendMessage(w->handle, WM_SETCURSOR, w->handle, MAKELPARAM(static_cast<WORD>(hit), WM_MOUSEMOVE));
+    if (!find_window(w->handle))
+        return;
+    if (down && button != MouseButton::None && !GetCapture()) {
+        Window* top = w;
+        while (top->parent && top->parent != desktop())
+            top = top->parent;
+        if (top->handle != GetActiveWindow()) {
+            auto ma = SendMessage(w->handle, WM_MOUSEACTIVATE, top->handle,
+                MAKELPARAM(static_cast<WORD>(hit), static_cast<WORD>(client_msg)));
+            if (ma != MA_NOACTIVATE)
+                SetActiveWindow(top->handle);
+            if (ma == MA_ACTIVATEANDEAT || !find_window(w->handle))
+                return;
+        }
+        // A second press close by and soon enough is a double click for CS_DBLCLKS windows.
+        bool dbl = g_last_click.hwnd == w->handle && g_last_click.hit == static_cast<UINT>(hit)
+            && message_time() - g_last_click.time <= DoubleClickMs
+            && std::abs(g_last_click.pt.x - pt.x) <= GetSystemMetrics(SM_CXDOUBLECLK)
+            && std::abs(g_last_click.pt.y - pt.y) <= GetSystemMetrics(SM_CYDOUBLECLK);
+        bool wants_dbl = hit != HTCLIENT || (w->cls && (w->cls->wc.style & CS_DBLCLKS));
+        if (dbl && wants_dbl) {
+            client_msg += WM_LBUTTONDBLCLK - WM_LBUTTONDOWN;
+            g_last_click = {};
+        } else {
+            g_last_click = { w->handle, pt, message_time(), static_cast<UINT>(hit) };
+        }
+    }
+    if (hit == HTCLIENT || GetCapture() == w->handle) {
+        POINT c = pt;
+        ScreenToClient(w->handle, &c);
+        queue_input(make(w->handle, client_msg, keys, MAKELPARAM(static_cast<WORD>(c.x), static_cast<WORD>(c.y))));
+    } else {
+        UINT nc = client_msg - WM_MOUSEMOVE + WM_NCMOUSEMOVE;
+        queue_input(make(w->handle, nc, static_cast<WPARAM>(hit), MAKELPARAM(static_cast<WORD>(pt.x), static_cast<WORD>(pt.y))));
+    }
+}
+
+}
+
+void mouse_event(int x, int y, MouseButton button, bool down)
+{
+    x = std::max(0, std::min(x, GetSystemMetrics(SM_CXSCREEN) - 1));
+    y = std::max(0, std::min(y, GetSystemMetrics(SM_CYSCREEN) - 1));
+    POINT old = cursor_position();
+    set_cursor_position({ x, y });
+    if (old.x != x || old.y != y || button == MouseButton::None)
+        deliver_mouse(WM_MOUSEMOVE, MouseButton::None, false);
+    if (button == MouseButton::None)
+        return;
+    WORD bit = button == MouseButton::Left ? MK_LBUTTON : MK_RBUTTON;
+    if (down)
+        g_buttons |= bit;
+    else
+        g_buttons &= static_cast<WORD>(~bit);
+    UINT base = button == MouseButton::Left ? WM_LBUTTONDOWN : WM_RBUTTONDOWN;
+    deliver_mouse(down ? base : base + 1, button, down);
+}
+
+void key_event(UINT vk, bool down, char ch, bool alt)
+{
+    HWND target = GetFocus();
+    bool sys = alt || !target;
+    if (!target)
+        target = GetActiveWindow();
+    if (!target)
+        return;
+    UINT msg = down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
+    DWORD bits = 1;
+    if (alt)
+        bits |= 1UL << 29;
+    if (!down)
+        bits |= (1UL << 30) | (1UL << 31);
+    MSG m = make(target, msg, static_cast<WPARAM>(vk), static_cast<LPARAM>(bits));
+    queue_input(m);
+    // TranslateMessage needs the character even after the key went up again.
+    if (down && ch)
+        g_key_chars[vk | 0x10000u] = ch;
+}
+
+char take_key_char(UINT vk)
+{
+    auto it = g_key_chars.find(vk | 0x10000u);
+    if (it == g_key_chars.end())
+        return 0;
+    char c = it->second;
+    g_key_chars.erase(it);
+    return c;
+}
+
+}
+
+using namespace win16::user;
+namespace kernel = win16::kernel;
+
+BOOL TranslateMessage(MSG const* lpMsg)
+{
+    if (!lpMsg || (lpMsg->message != WM_KEYDOWN && lpMsg->message != WM_SYSKEYDOWN))
+        return FALSE;
+    char ch = take_key_char(lpMsg->wParam);
+    if (!ch)
+        return FALSE;
+    UINT msg = lpMsg->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR;
+    auto* w = find_window(lpMsg->hwnd);
+    if (!w || !w->task)
+        return FALSE;
+    // The character goes to the front of the queue, ahead of later input, as Windows posts it.
+    auto& q = queue_of(*w->task);
+    q.posted.push_front(MSG { lpMsg->hwnd, msg, static_cast<WPARAM>(static_cast<unsigned char>(ch)), lpMsg->lParam,
+        lpMsg->time, lpMsg->pt });
+    return TRUE;
+}
+
+BOOL GetCursorPos(LPPOINT lpPoint)
+{
+    if (!lpPoint)
+        return FALSE;
+    *lpPoint = cursor_position();
+    return TRUE;
+}
+
+void SetCursorPos(int x, int y) { set_cursor_position({ x, y }); }

@@ -1,0 +1,22 @@
+// Hardware input as the front end or a script delivers it: mouse at screen coordinates and
+// keys by virtual-key code. The window manager turns each into a message for the window
+// under the mouse (or the capture) or the focus, queued for the task that owns it.
+#pragma once
+
+#include <windows.h>
+
+namespace win16::user {
+
+enum class MouseButton {
+    None,
+    Left,
+    Right,
+};
+
+// A mouse move to (x, y), then a press or release of `button` there (None: move only).
+void mouse_event(int x, int y, MouseButton button, bool down);
+// A key going down or up; `ch` is the character it types (0 for none), which
+// TranslateMessage turns into WM_CHAR. Alt held gives the system-key messages.
+void key_event(UINT vk, bool down, char ch = 0, bool alt = false);
+
+}

@@ -1,0 +1,262 @@
+// Menu handles and their items, built by CreateMenu/AppendMenu or from a menu template.
+// FIXME: popup menus do not drop down yet; a popup on the bar does nothing when clicked.
+#include "win16/user/menu.h"
+#include "win16/resource/templates.h"
+#include "win16/user/window.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace win16::user {
+
+namespace {
+
+struct MenuItem {
+    UINT flags = 0;
+    UINT id = 0;
+    std::string text;
+    HMENU popup = 0;
+};
+
+struct Menu {
+    std::vector<MenuItem> items;
+};
+
+std::map<HMENU, Menu> g_menus;
+
+HMENU new_menu()
+{
+    static unsigned next = 0x7000;
+    for (;;) {
+        HMENU h = static_cast<HMENU>(next);
+        next = next >= 0x7DFE ? 0x7000 : next + 2;
+        if (!g_menus.count(h)) {
+            g_menus[h];
+            return h;
+        }
+    }
+}
+
+Menu* find_menu(HMENU h)
+{
+    auto it = g_menus.find(h);
+    return it == g_menus.end() ? nullptr : &it->second;
+}
+
+HMENU build(std::vector<MenuItemTemplate> const& items, bool popup)
+{
+    HMENU h = popup ? CreatePopupMenu() : CreateMenu();
+    for (auto const& it : items) {
+        UINT flags = it.flags & (MF_GRAYED | MF_DISABLED | MF_CHECKED | MF_MENUBARBREAK | MF_MENUBREAK | MF_HELP);
+        if (it.flags & MenuItemTemplate::MenuPopup) {
+            HMENU sub = build(it.items, true);
+            AppendMenu(h, flags | MF_POPUP, sub, it.text.c_str());
+        } else if (it.id == 0 && it.text.empty()) {
+            AppendMenu(h, MF_SEPARATOR, 0, nullptr);
+        } else {
+            AppendMenu(h, flags, it.id, it.text.c_str());
+        }
+    }
+    return h;
+}
+
+// The text of an item as the bar shows it: '&' marks the mnemonic, "&&" is one '&'.
+std::string shown(std::string const& text)
+{
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '&' && i + 1 < text.size() && text[i + 1] != '&')
+            continue;
+        if (text[i] == '&')
+            ++i;
+        if (text[i] == '\t')
+            break;
+        out += text[i];
+    }
+    return out;
+}
+
+constexpr int ItemPadding = 8;
+
+int item_width(HDC hdc, MenuItem const& item)
+{
+    std::string s = shown(item.text);
+    SIZE size { 0, 0 };
+    if (hdc)
+        GetTextExtentPoint(hdc, s.c_str(), static_cast<int>(s.size()), &size);
+    return size.cx + 2 * ItemPadding;
+}
+
+}
+
+int menu_bar_item_at(HMENU menu, HDC hdc, int x)
+{
+    auto* m = find_menu(menu);
+    if (!m)
+        return -1;
+    int left = GetSystemMetrics(SM_CXBORDER);
+    for (size_t i = 0; i < m->items.size(); ++i) {
+        int w = item_width(hdc, m->items[i]);
+        if (x >= left && x < left + w)
+            return static_cast<int>(i);
+        left += w;
+    }
+    return -1;
+}
+
+void paint_menu_bar(HMENU menu, HDC hdc, RECT const& bar)
+{
+    auto* m = find_menu(menu);
+    HBRUSH face = CreateSolidBrush(GetSysColor(COLOR_MENU));
+    FillRect(hdc, &bar, face);
+    DeleteObject(face);
+    RECT line { bar.left, bar.bottom - 1, bar.right, bar.bottom };
+    HBRUSH frame = CreateSolidBrush(GetSysColor(COLOR_WINDOWFRAME));
+    FillRect(hdc, &line, frame);
+    DeleteObject(frame);
+    if (!m)
+        return;
+    SetBkMode(hdc, TRANSPARENT);
+    int left = bar.left;
+    for (auto const& item : m->items) {
+        int w = item_width(hdc, item);
+        RECT r { left, bar.top, left + w, bar.bottom - 1 };
+        SetTextColor(hdc, GetSysColor((item.flags & MF_GRAYED) ? COLOR_GRAYTEXT : COLOR_MENUTEXT));
+        DrawText(hdc, item.text.c_str(), -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+        left += w;
+    }
+}
+
+int menu_bar_command(HMENU menu, int index)
+{
+    auto* m = find_menu(menu);
+    if (!m || index < 0 || static_cast<size_t>(index) >= m->items.size())
+        return -1;
+    auto const& item = m->items[static_cast<size_t>(index)];
+    if (item.flags & (MF_POPUP | MF_GRAYED | MF_DISABLED | MF_SEPARATOR))
+        return -1;
+    return static_cast<int>(item.id);
+}
+
+size_t menu_count() { return g_menus.size(); }
+
+}
+
+using namespace win16::user;
+namespace kernel = win16::kernel;
+
+HMENU CreateMenu() { return new_menu(); }
+HMENU CreatePopupMenu() { return new_menu(); }
+
+BOOL DestroyMenu(HMENU hMenu)
+{
+    auto* m = find_menu(hMenu);
+    if (!m)
+        return FALSE;
+    auto items = m->items;
+    g_menus.erase(hMenu);
+    for (auto const& it : items) {
+        if (it.popup)
+            DestroyMenu(it.popup);
+    }
+    return TRUE;
+}
+
+BOOL AppendMenu(HMENU hMenu, UINT fuFlags, UINT idNewItem, LPCSTR lpszNewItem)
+{
+    auto* m = find_menu(hMenu);
+    if (!m)
+        return FALSE;
+    MenuItem item;
+    item.flags = fuFlags;
+    item.id = idNewItem;
+    if (fuFlags & MF_POPUP)
+        item.popup = static_cast<HMENU>(idNewItem);
+    if (!(fuFlags & (MF_SEPARATOR | MF_BITMAP | MF_OWNERDRAW)) && lpszNewItem)
+        item.text = lpszNewItem;
+    m->items.push_back(item);
+    return TRUE;
+}
+
+HMENU LoadMenu(HINSTANCE hInstance, LPCSTR lpszMenuName)
+{
+    auto t = win16::load_menu_template(hInstance, lpszMenuName);
+    if (!t)
+        return 0;
+    return build(t->items, false);
+}
+
+BOOL SetMenu(HWND hWnd, HMENU hMenu)
+{
+    auto* w = find_window(hWnd);
+    if (!w || (w->style & WS_CHILD) || (hMenu && !find_menu(hMenu)))
+        return FALSE;
+    w->menu = hMenu;
+    // The client area shrinks or grows by the bar.
+    SetWindowPos(hWnd, 0, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_DRAWFRAME);
+    w->nc_paint_pending = true;
+    invalidate(w, nullptr, true);
+    return TRUE;
+}
+
+HMENU GetMenu(HWND hWnd)
+{
+    auto* w = find_window(hWnd);
+    return w && !(w->style & WS_CHILD) ? w->menu : 0;
+}
+
+HMENU GetSystemMenu(HWND, BOOL) { return 0; }
+
+void DrawMenuBar(HWND hWnd)
+{
+    if (auto* w = find_window(hWnd)) {
+        w->nc_paint_pending = true;
+        invalidate(w, nullptr, false);
+    }
+}
+
+BOOL EnableMenuItem(HMENU hMenu, UINT idItem, UINT uEnable)
+{
+    auto* m = find_menu(hMenu);
+    if (!m)
+        return -1;
+    MenuItem* item = nullptr;
+    if (uEnable & MF_BYPOSITION) {
+        if (idItem < m->items.size())
+            item = &m->items[idItem];
+    } else {
+        for (auto& it : m->items) {
+            if (!(it.flags & MF_POPUP) && it.id == idItem)
+                item = &it;
+        }
+    }
+    if (!item)
+        return -1;
+    UINT old = item->flags & (MF_GRAYED | MF_DISABLED);
+    item->flags = (item->flags & ~(MF_GRAYED | MF_DISABLED)) | (uEnable & (MF_GRAYED | MF_DISABLED));
+    return static_cast<BOOL>(old);
+}
+
+int GetMenuItemCount(HMENU hMenu)
+{
+    auto* m = find_menu(hMenu);
+    return m ? static_cast<int>(m->items.size()) : -1;
+}
+
+UINT GetMenuItemID(HMENU hMenu, int nPos)
+{
+    auto* m = find_menu(hMenu);
+    if (!m || nPos < 0 || static_cast<size_t>(nPos) >= m->items.size())
+        return static_cast<UINT>(-1);
+    auto const& it = m->items[static_cast<size_t>(nPos)];
+    return (it.flags & MF_POPUP) ? static_cast<UINT>(-1) : it.id;
+}
+
+HMENU GetSubMenu(HMENU hMenu, int nPos)
+{
+    auto* m = find_menu(hMenu);
+    if (!m || nPos < 0 || static_cast<size_t>(nPos) >= m->items.size())
+        return 0;
+    return m->items[static_cast<size_t>(nPos)].popup;
+}
