@@ -81,6 +81,9 @@ void expose_screen_rect(RECT const& screen, Window const* except);
 // The screen's visible part of a window (screen coordinates), for painting.
 std::vector<RECT> visible_rects(Window const& w, bool client_only);
 
+// DCs handed out by GetDC, GetWindowDC and BeginPaint and not yet released.
+size_t open_dc_count();
+
 // Activation and focus bookkeeping when windows go away or hide.
 void forget_window_state(Window* w);
 
