@@ -145,38 +145,42 @@ bool Drive::inside_root(fs::path const& p) const
     return true;
 }
 
+std::optional<DirEntry> Drive::make_entry(fs::path const& host, std::string const& dos_dir, std::string name)
+{
+    std::error_code ec;
+    auto st = fs::symlink_status(host, ec);
+    if (ec)
+        return std::nullopt;
+    if (fs::is_symlink(st)) {
+        if (!inside_root(host))
+            return std::nullopt;
+        st = fs::status(host, ec);
+        if (ec)
+            return std::nullopt;
+    }
+    DirEntry d;
+    if (fs::is_directory(st))
+        d.directory = true;
+    else if (!fs::is_regular_file(st))
+        return std::nullopt;
+    d.name = std::move(name);
+    d.host = host;
+    d.size = d.directory ? 0 : fs::file_size(host, ec);
+    dos_time(fs::last_write_time(host, ec), d.time, d.date);
+    d.attributes = attributes(dos_dir.empty() ? d.name : dos_dir + "\\" + d.name, d.directory);
+    return d;
+}
+
 std::vector<DirEntry> Drive::list(fs::path const& host_dir, std::string const& dos_dir)
 {
     std::vector<DirEntry> out;
     std::error_code ec;
     for (auto it = fs::directory_iterator(host_dir, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
-        auto host_name = it->path().filename().string();
-        auto name = host_name_to_dos(host_name);
+        auto name = host_name_to_dos(it->path().filename().string());
         if (!name)
             continue;
-        std::error_code e2;
-        auto st = it->symlink_status(e2);
-        if (e2)
-            continue;
-        if (fs::is_symlink(st)) {
-            if (!inside_root(it->path()))
-                continue;
-            st = it->status(e2);
-            if (e2)
-                continue;
-        }
-        DirEntry d;
-        if (fs::is_directory(st))
-            d.directory = true;
-        else if (!fs::is_regular_file(st))
-            continue;
-        d.name = *name;
-        d.host = it->path();
-        d.size = d.directory ? 0 : fs::file_size(it->path(), e2);
-        dos_time(fs::last_write_time(it->path(), e2), d.time, d.date);
-        std::string rel = dos_dir.empty() ? d.name : dos_dir + "\\" + d.name;
-        d.attributes = attributes(rel, d.directory);
-        out.push_back(std::move(d));
+        if (auto d = make_entry(it->path(), dos_dir, *name))
+            out.push_back(std::move(*d));
     }
     // Two host names that differ only in case are one DOS name; the first in host byte
     // order wins, so that the choice never depends on the directory's order.
@@ -190,9 +194,19 @@ std::vector<DirEntry> Drive::list(fs::path const& host_dir, std::string const& d
 
 std::optional<DirEntry> Drive::entry(fs::path const& host_dir, std::string const& dos_dir, std::string const& name)
 {
-    for (auto& e : list(host_dir, dos_dir))
-        if (e.name == name)
-            return e;
+    // Only the host names that fold to the wanted one are looked at closely; of several,
+    // the first in host byte order that DOS can see wins, as in list().
+    std::vector<std::string> candidates;
+    std::error_code ec;
+    for (auto it = fs::directory_iterator(host_dir, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        auto host_name = it->path().filename().string();
+        if (auto n = host_name_to_dos(host_name); n && *n == name)
+            candidates.push_back(std::move(host_name));
+    }
+    std::sort(candidates.begin(), candidates.end());
+    for (auto const& c : candidates)
+        if (auto d = make_entry(host_dir / c, dos_dir, name))
+            return d;
     return std::nullopt;
 }
 

@@ -85,6 +85,7 @@ public:
     bool move_attributes(std::string const& from, std::string const& to);
 
 private:
+    std::optional<DirEntry> make_entry(std::filesystem::path const& host, std::string const& dos_dir, std::string name);
     bool inside_root(std::filesystem::path const& p) const;
     void load_attributes();
     bool save_attributes();

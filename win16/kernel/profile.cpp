@@ -56,9 +56,21 @@ bool host_stamp(std::filesystem::path const& host, std::filesystem::file_time_ty
 Error load(pc::dos::DosSystem& d, std::string const& path, win16::ProfileText const*& out)
 {
     out = nullptr;
+    auto& files = cache();
+    // A cached copy whose host file is still in the drive now in place, with the same
+    // size and time, is the file's text; only otherwise is the directory searched.
+    if (auto it = files.find(path); it != files.end() && it->second.dos == &d && !it->second.host.empty()) {
+        auto* drive = d.drive(path[0]);
+        std::filesystem::file_time_type time;
+        std::uintmax_t size = 0;
+        if (drive && drive->has_disk() && it->second.host.native().starts_with(drive->root().native() + "/")
+            && host_stamp(it->second.host, time, size) && time == it->second.time && size == it->second.size) {
+            out = &it->second.text;
+            return Error::None;
+        }
+    }
     pc::dos::DirEntry entry;
     Error e = d.stat(path, entry);
-    auto& files = cache();
     if (e != Error::None || entry.directory) {
         files.erase(path);
         return e == Error::None ? Error::AccessDenied : e;
@@ -208,26 +220,31 @@ BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR 
     Error e = load(*d, path, current);
     if (e != Error::None && e != Error::FileNotFound)
         return FALSE;
-    win16::ProfileText text = current ? *current : win16::ProfileText {};
-    bool changed = !key ? text.remove_section(section)
-        : !value        ? text.remove_key(section, key)
-                        : text.set(section, key, value);
+    // The cached copy is edited in place; should the file not take it, the copy is
+    // dropped, and the next call reads the old file again.
+    win16::ProfileText fresh;
+    auto* text = current ? const_cast<win16::ProfileText*>(current) : &fresh;
+    bool changed = !key ? text->remove_section(section)
+        : !value        ? text->remove_key(section, key)
+                        : text->set(section, key, value);
     if (!changed)
         return TRUE;
+    auto& files = cache();
     // The old file stays exactly as it was unless all of the new one could be written.
-    if (d->replace_file(path, text.bytes()) != Error::None) {
-        cache().erase(path);
+    if (d->replace_file(path, text->bytes()) != Error::None) {
+        files.erase(path);
         return FALSE;
     }
-    pc::dos::DirEntry entry;
-    auto& files = cache();
-    if (d->stat(path, entry) == Error::None) {
-        Cached c { d, entry.host, {}, 0, std::move(text) };
-        if (host_stamp(entry.host, c.time, c.size))
-            files[path] = std::move(c);
-        else
-            files.erase(path);
+    // The replacement took the old file's place, so only a new file needs looking up.
+    Cached* slot = nullptr;
+    if (current) {
+        slot = &files[path];
+    } else if (pc::dos::DirEntry entry; d->stat(path, entry) == Error::None) {
+        slot = &files[path];
+        *slot = Cached { d, entry.host, {}, 0, std::move(fresh) };
     }
+    if (!slot || !host_stamp(slot->host, slot->time, slot->size))
+        files.erase(path);
     return TRUE;
 }
 
