@@ -200,11 +200,8 @@ RunResult run_interactive_slice(int wall_ms)
             g_wake_flag = false;
             lock.unlock();
             clock.advance_to(virtual_start + wall_ns());
-            // Give each poller one more look now that time has passed.
-            for (auto* t : kernel::tasks()) {
-                if (t->state == TaskState::Ready && t->empty_peeks >= IdlePollCount)
-                    t->empty_peeks = IdlePollCount - 1;
-            }
+            // An idle poller gets its next turn only when something arrives for it (input,
+            // a due timer, a message): until then another poll would find nothing again.
             if (HostClock::now() >= slice_end)
                 break;
         }

@@ -61,7 +61,7 @@ WindowClass* find_class(LPCSTR name, HINSTANCE instance)
     WindowClass* system = nullptr;
     for (auto& c : g_classes) {
         bool same = is_atom_name(name)
-            ? GlobalFindAtom(c->name.c_str()) == static_cast<ATOM>(reinterpret_cast<std::uintptr_t>(name))
+            ? c->atom == static_cast<ATOM>(reinterpret_cast<std::uintptr_t>(name))
             : strcasecmp(c->name.c_str(), name) == 0;
         if (!same)
             continue;
@@ -261,9 +261,11 @@ ATOM RegisterClass(WNDCLASS const* lpWndClass)
     c->wc.lpszMenuName = lpWndClass->lpszMenuName;
     c->instance = lpWndClass->hInstance;
     c->extra.assign(static_cast<size_t>(std::max(0, lpWndClass->cbClsExtra)), 0);
+    static ATOM next_atom = 0xC000;
+    c->atom = next_atom;
+    next_atom = next_atom == 0xFFFF ? 0xC000 : static_cast<ATOM>(next_atom + 1);
     g_classes.push_back(std::move(c));
-    ATOM a = GlobalAddAtom(g_classes.back()->name.c_str());
-    return a ? a : 1;
+    return g_classes.back()->atom;
 }
 
 BOOL UnregisterClass(LPCSTR lpszClassName, HINSTANCE hInstance)
@@ -275,7 +277,6 @@ BOOL UnregisterClass(LPCSTR lpszClassName, HINSTANCE hInstance)
         if (w->cls == c)
             return FALSE;
     }
-    GlobalDeleteAtom(GlobalFindAtom(c->name.c_str()));
     std::erase_if(g_classes, [&](auto const& p) { return p.get() == c; });
     return TRUE;
 }

@@ -13,6 +13,8 @@ namespace win16::user {
 
 struct WindowClass {
     std::string name;
+    // Class atoms live in USER's own table, as in Windows 3.1, not in the global one.
+    ATOM atom = 0;
     WNDCLASS wc {};
     HINSTANCE instance = 0;
     // A module's classes go with its last instance; the system's own never go.
