@@ -202,6 +202,10 @@ int DosSystem::open(std::string_view text, Access access, Error& error)
         error = Error::FileNotFound;
         return -1;
     }
+    if (path.trailing_separator && !at.entry->directory) {
+        error = Error::PathNotFound;
+        return -1;
+    }
     if (at.entry->directory || (access != Access::Read && (at.entry->attributes & AttrReadOnly))) {
         error = Error::AccessDenied;
         return -1;
@@ -647,6 +651,8 @@ Error DosSystem::read_file(std::string_view text, std::string& out)
         return e;
     if (!at.entry)
         return Error::FileNotFound;
+    if (path.trailing_separator && !at.entry->directory)
+        return Error::PathNotFound;
     if (at.entry->directory)
         return Error::AccessDenied;
     std::ifstream in(at.entry->host, std::ios::binary);

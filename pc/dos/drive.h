@@ -99,7 +99,9 @@ private:
     std::optional<std::uint64_t> m_used;
     unsigned m_fail_countdown = 0;
     // Upper-case relative path to attribute bits; a file missing here has only the
-    // archive bit, as a file fresh from a copy has.
+    // archive bit, as a file fresh from a copy has. On disk, .attrib in the drive's
+    // folder holds one line per file, "PATH=FLAGS": the path from the drive's root
+    // ("WINDOWS\SYSTEM.INI"), the flags any of R, H, S and A ("IO.SYS=RHS").
     std::map<std::string, std::uint8_t> m_attributes;
     std::filesystem::file_time_type m_attributes_time {};
     bool m_attributes_loaded = false;

@@ -85,6 +85,11 @@ TEST(DosPathResolution, NamesMatchWithoutRegardToCaseAndNewNamesAreUpperCase)
     EXPECT_EQ(t.dos.read_file("C:\\WINDOWS\\SYSTEM.INI", bytes), Error::None);
     EXPECT_EQ(bytes, "[boot]\r\n");
     EXPECT_EQ(t.dos.read_file("c:\\Windows\\system.INI", bytes), Error::None);
+    // A file name with a backslash after it names a directory that is not there.
+    EXPECT_EQ(t.dos.read_file("C:\\WINDOWS\\SYSTEM.INI\\", bytes), Error::PathNotFound);
+    Error open_error;
+    EXPECT_EQ(t.dos.open("C:\\WINDOWS\\SYSTEM.INI\\", Access::Read, open_error), -1);
+    EXPECT_EQ(open_error, Error::PathNotFound);
     Error e;
     int h = t.dos.create("c:\\windows\\newfile.txt", 0, e);
     ASSERT_GE(h, 5);

@@ -16,7 +16,9 @@ TEST(FileHandles, CreateWriteSeekReadClose)
     EXPECT_EQ(_lread(h, buf, sizeof buf), 5);
     EXPECT_STREQ(buf, "world");
     EXPECT_EQ(_llseek(h, -5, 2), 6);
+    EXPECT_EQ(_dos_commit(h), 0u);
     EXPECT_EQ(_lclose(h), 0);
+    EXPECT_EQ(_dos_commit(h), 6u);
     EXPECT_EQ(_lclose(h), HFILE_ERROR);
     EXPECT_EQ(_lread(h, buf, 1), static_cast<UINT>(HFILE_ERROR));
     EXPECT_EQ(t.get("C/WINDOWS/NEW.DAT"), "hello world");
