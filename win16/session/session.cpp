@@ -1,0 +1,292 @@
+// The session's life: display and mode set at start, the shell and start-up programs,
+// and ExitWindows asking every top-level window before the session ends or restarts.
+#include "win16/session/session.h"
+
+#include "pc/machine.h"
+#include "pc/dos/dos_system.h"
+#include "pc/monitor.h"
+#include "pc/video_bios.h"
+#include "win16/gdi/display.h"
+#include "win16/kernel/events.h"
+#include "win16/kernel/task.h"
+#include "win16/session/program_start.h"
+#include "win16/user/queue.h"
+#include "win16/user/runner.h"
+#include "win16/user/screen.h"
+#include "win16/user/window.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace win16::session {
+
+namespace {
+
+    Session* g_current = nullptr;
+
+    std::vector<SessionStartHook>& start_hooks()
+    {
+        static std::vector<SessionStartHook> hooks;
+        return hooks;
+    }
+
+    // The profile files Windows and these programs keep; their cached copies are dropped
+    // when a session ends so that the next one reads what is on the disk.
+    constexpr char const* ProfileFiles[] = { "WIN.INI", "SYSTEM.INI", "PROGMAN.INI", "CONTROL.INI", "WIFEMAN.INI",
+        "QUENLO.INI" };
+
+    std::vector<std::string> split_programs(std::string const& line)
+    {
+        std::vector<std::string> out;
+        std::string word;
+        for (char c : line) {
+            if (c == ' ' || c == '\t' || c == ',') {
+                if (!word.empty())
+                    out.push_back(word);
+                word.clear();
+            } else {
+                word += c;
+            }
+        }
+        if (!word.empty())
+            out.push_back(word);
+        return out;
+    }
+
+    void report_task_end(kernel::Task& task, bool) { session_events().task_ended(task.name(), task.exit_code); }
+
+    std::vector<HWND> top_level_handles()
+    {
+        std::vector<HWND> out;
+        for (auto* w : user::top_level())
+            out.push_back(w->handle);
+        return out;
+    }
+
+}
+
+void add_session_start_hook(SessionStartHook hook)
+{
+    auto& hooks = start_hooks();
+    if (std::find(hooks.begin(), hooks.end(), hook) == hooks.end())
+        hooks.push_back(hook);
+}
+
+Session::Session(pc::Machine& machine, SessionOptions options)
+    : m_machine(machine)
+    , m_options(std::move(options))
+{
+}
+
+Session::~Session()
+{
+    if (m_open)
+        close();
+}
+
+Session* Session::current() { return g_current; }
+
+void Session::note(std::string const& text) const
+{
+    if (m_options.note)
+        m_options.note(text);
+    else
+        std::fprintf(stderr, "q472: %s\n", text.c_str());
+}
+
+void Session::start()
+{
+    m_generation = 0;
+    begin();
+}
+
+void Session::set_mode()
+{
+    pc::BiosRegs regs;
+    regs.ax = pc::vbe::SetMode;
+    regs.bx = m_display.vesa;
+    m_machine.interrupt(0x10, regs);
+    if (regs.ax == pc::vbe::Success)
+        return;
+    note("the adapter refused mode " + std::to_string(m_display.mode_width) + "x"
+        + std::to_string(m_display.mode_height) + " with " + m_display.colours + " colours; using VGA");
+    m_display = vga_display();
+    regs = {};
+    regs.ax = pc::vbe::SetMode;
+    regs.bx = m_display.vesa;
+    m_machine.interrupt(0x10, regs);
+}
+
+void Session::begin()
+{
+    ++m_generation;
+    m_pending = Ending::None;
+    m_shell = 0;
+    g_current = this;
+    m_open = true;
+
+    m_display = choose_display(m_machine.profile().memory_kb);
+    if (!m_display.fallback.empty())
+        note(m_display.fallback);
+    set_mode();
+    gdi::set_display_config(m_display.config);
+    user::set_screen_size(m_display.config.width, m_display.config.height);
+    m_view_x = 0;
+    m_view_y = 0;
+
+    m_machine.monitor().on_dpms_change([](pc::DpmsState s) { session_events().dpms(pc::dpms_name(s)); });
+    session_events().session_started(
+        m_display.mode_width, m_display.mode_height, m_display.colours, m_machine.refresh().text());
+
+    kernel::add_task_end_hook(report_task_end);
+    for (auto hook : start_hooks())
+        hook();
+    start_programs();
+}
+
+void Session::start_programs()
+{
+    HINSTANCE shell = 0;
+    if (!m_options.minimal_shell) {
+        char name[128] = {};
+        GetPrivateProfileString("boot", "shell", "progman.exe", name, sizeof name, "SYSTEM.INI");
+        UINT code = start_program(name, SW_SHOWNORMAL);
+        if (code >= 32)
+            shell = static_cast<HINSTANCE>(code);
+        else
+            note(std::string("SYSTEM.INI [boot] shell=") + name + " cannot be started (WinExec code "
+                + std::to_string(code) + "); using the minimal shell");
+    }
+    if (!shell)
+        shell = start_minimal_shell();
+    if (auto* t = kernel::find_task_by_instance(shell))
+        m_shell = t->handle;
+
+    static constexpr struct {
+        char const* key;
+        UINT show;
+    } StartUp[] = { { "load", SW_SHOWMINNOACTIVE }, { "run", SW_SHOWNORMAL } };
+    for (auto const& entry : StartUp) {
+        char line[256] = {};
+        GetProfileString("windows", entry.key, "", line, sizeof line);
+        for (auto const& program : split_programs(line)) {
+            UINT code = start_program(program.c_str(), entry.show);
+            if (code < 32)
+                note(std::string("WIN.INI [windows] ") + entry.key + "=: " + program + " cannot be started (WinExec code "
+                    + std::to_string(code) + ")");
+        }
+    }
+
+    if (m_generation == 1 && !m_options.program.empty()) {
+        if (!m_options.program_directory.empty()) {
+            if (auto* d = pc::dos::current_dos()) {
+                char drive = m_options.program_directory[0];
+                if (drive >= 'a' && drive <= 'z')
+                    drive = static_cast<char>(drive - 'a' + 'A');
+                d->set_current_drive(drive);
+                d->change_directory(m_options.program_directory);
+            }
+        }
+        m_program_code = start_program(m_options.program.c_str(), SW_SHOWNORMAL);
+    }
+}
+
+Ending Session::pending() const
+{
+    if (m_pending != Ending::None || !m_open)
+        return m_pending;
+    // Windows ends when its shell does.
+    auto* shell = kernel::find_task(m_shell);
+    if (m_shell && (!shell || shell->state == kernel::TaskState::Ended))
+        return Ending::Exit;
+    return Ending::None;
+}
+
+bool Session::finish_pending()
+{
+    Ending ending = pending();
+    if (ending == Ending::None)
+        return m_open;
+    close();
+    if (ending == Ending::Restart)
+        begin();
+    return m_open;
+}
+
+void Session::close()
+{
+    if (!m_open)
+        return;
+    user::end_all_tasks();
+    for (auto const* file : ProfileFiles)
+        WritePrivateProfileString(nullptr, nullptr, nullptr, file);
+    m_machine.monitor().on_dpms_change(nullptr);
+    m_open = false;
+    m_pending = Ending::None;
+    m_shell = 0;
+    if (g_current == this)
+        g_current = nullptr;
+    session_events().session_ended();
+}
+
+RECT Session::viewport()
+{
+    int sw = m_display.config.width;
+    int sh = m_display.config.height;
+    int mw = std::min(m_display.mode_width, sw);
+    int mh = std::min(m_display.mode_height, sh);
+    if (mw < sw || mh < sh) {
+        // The picture pans so that the cursor stays on it, as the driver's panning does.
+        POINT pt = user::cursor_position();
+        if (pt.x < m_view_x)
+            m_view_x = pt.x;
+        else if (pt.x >= m_view_x + mw)
+            m_view_x = pt.x - mw + 1;
+        if (pt.y < m_view_y)
+            m_view_y = pt.y;
+        else if (pt.y >= m_view_y + mh)
+            m_view_y = pt.y - mh + 1;
+        m_view_x = std::clamp(m_view_x, 0, sw - mw);
+        m_view_y = std::clamp(m_view_y, 0, sh - mh);
+    } else {
+        m_view_x = 0;
+        m_view_y = 0;
+    }
+    return RECT { m_view_x, m_view_y, m_view_x + mw, m_view_y + mh };
+}
+
+BOOL Session::exit_windows(DWORD return_code)
+{
+    if (!m_open)
+        return FALSE;
+    std::vector<HWND> asked;
+    for (HWND hwnd : top_level_handles()) {
+        if (!IsWindow(hwnd))
+            continue;
+        asked.push_back(hwnd);
+        if (!SendMessage(hwnd, WM_QUERYENDSESSION, 0, 0)) {
+            // Everyone asked so far, the refusing window included, learns the session goes on.
+            for (HWND h : asked)
+                if (IsWindow(h))
+                    SendMessage(h, WM_ENDSESSION, FALSE, 0);
+            return FALSE;
+        }
+    }
+    for (HWND hwnd : top_level_handles())
+        if (IsWindow(hwnd))
+            SendMessage(hwnd, WM_ENDSESSION, TRUE, 0);
+    m_pending = LOWORD(return_code) == EW_RESTARTWINDOWS ? Ending::Restart : Ending::Exit;
+    // Windows does not return to a caller whose session is over.
+    if (auto* self = kernel::current_task())
+        kernel::end_task(self);
+    return TRUE;
+}
+
+}
+
+BOOL ExitWindows(DWORD dwReturnCode, UINT)
+{
+    auto* s = win16::session::Session::current();
+    return s ? s->exit_windows(dwReturnCode) : FALSE;
+}
