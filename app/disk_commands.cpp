@@ -22,7 +22,8 @@ bool drive_word(std::string const& w, char& drive)
 int save_state(pc::MachineDir& dir)
 {
     if (!dir.state().save((dir.root() / "state.ini").string())) {
-        std::fprintf(stderr, "q472 disk: %s: cannot be written\n", (dir.root() / "state.ini").string().c_str());
+        std::fprintf(
+            stderr, "q472 disk: %s: cannot be written\n", (dir.root() / "state.ini").string().c_str());
         return ExitMachine;
     }
     return ExitOk;
@@ -42,7 +43,8 @@ int disk_list(pc::MachineDir& dir)
 int cmd_disk(Context& ctx)
 {
     auto usage = [] {
-        std::fprintf(stderr, "q472 disk: use 'disk list', 'disk insert ID|LABEL [A:|B:]' or 'disk eject [A:|B:]'\n");
+        std::fprintf(
+            stderr, "q472 disk: use 'disk list', 'disk insert ID|LABEL [A:|B:]' or 'disk eject [A:|B:]'\n");
         return ExitUsage;
     };
     if (ctx.args.empty())

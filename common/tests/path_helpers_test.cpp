@@ -50,7 +50,8 @@ TEST(JoinPath, AResultThatDoesNotFitLeavesTheTargetEmpty)
 TEST(FileExists, SeesOrdinaryReadOnlyAndArchiveFilesOnly)
 {
     KernelDos t;
-    for (char const* f : { "PLAIN.FON", "RO.FON", "ARCH.FON", "NOARCH.FON", "HIDDEN.FON", "SYSTEM.FON", "HIDRO.FON" })
+    for (char const* f :
+        { "PLAIN.FON", "RO.FON", "ARCH.FON", "NOARCH.FON", "HIDDEN.FON", "SYSTEM.FON", "HIDRO.FON" })
         t.put(std::string("C/WINDOWS/SYSTEM/") + f, "font");
     std::filesystem::create_directories(t.c() / "WINDOWS" / "SYSTEM" / "DIR.FON");
     using namespace pc::dos;

@@ -12,7 +12,13 @@ TEST(WriteProfileInt, WritesSigned16BitDecimal)
         int value;
         char const* text;
     } const cases[] = {
-        { 101, "101" }, { 0, "0" }, { -1, "-1" }, { 32767, "32767" }, { -32768, "-32768" }, { 65535, "-1" }, { 40000, "-25536" },
+        { 101, "101" },
+        { 0, "0" },
+        { -1, "-1" },
+        { 32767, "32767" },
+        { -32768, "-32768" },
+        { 65535, "-1" },
+        { 40000, "-25536" },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.value);
@@ -29,8 +35,10 @@ TEST(WriteProfileInt, ReturnsZeroWhenTheWriteFails)
         char const* file;
         void (*arrange)(KernelDos&);
     } const cases[] = {
-        { "read-only", "SYSTEM.INI", [](KernelDos& t) { t.dos.set_attributes("C:\\WINDOWS\\SYSTEM.INI", pc::dos::AttrReadOnly); } },
-        { "full disk", "SYSTEM.INI", [](KernelDos& t) { t.dos.drive('C')->set_capacity(t.dos.drive('C')->used_bytes()); } },
+        { "read-only", "SYSTEM.INI",
+            [](KernelDos& t) { t.dos.set_attributes("C:\\WINDOWS\\SYSTEM.INI", pc::dos::AttrReadOnly); } },
+        { "full disk", "SYSTEM.INI",
+            [](KernelDos& t) { t.dos.drive('C')->set_capacity(t.dos.drive('C')->used_bytes()); } },
         { "write fault", "SYSTEM.INI", [](KernelDos& t) { t.dos.drive('C')->fail_write(1); } },
         { "missing directory", "C:\\OS2\\MDOS\\WINOS2\\SYSTEM.INI", [](KernelDos&) {} },
     };

@@ -46,7 +46,8 @@ std::vector<Floppy> list_floppies(fs::path const& library)
 {
     std::vector<Floppy> out;
     std::error_code ec;
-    for (auto it = fs::directory_iterator(library, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    for (auto it = fs::directory_iterator(library, ec); !ec && it != fs::directory_iterator();
+         it.increment(ec)) {
         std::error_code e2;
         auto name = it->path().filename().string();
         if (name.empty() || name[0] == '.' || !it->is_directory(e2))
@@ -91,7 +92,8 @@ std::unique_ptr<DosSystem> make_dos(MachineDir& dir)
         c->set_capacity(static_cast<std::uint64_t>(*profile.drive_c_kb) * 1024);
     for (char d : { 'A', 'B' }) {
         Drive* drv = dos->drive(d);
-        drv->set_capacity(static_cast<std::uint64_t>(d == 'A' ? profile.floppy_a_kb : profile.floppy_b_kb) * 1024);
+        drv->set_capacity(
+            static_cast<std::uint64_t>(d == 'A' ? profile.floppy_a_kb : profile.floppy_b_kb) * 1024);
         auto id = inserted_floppy(dir, d);
         if (id.empty() || id.find('/') != std::string::npos || id == "." || id == "..")
             continue;

@@ -33,7 +33,8 @@ std::optional<Floppy> find_floppy(std::filesystem::path const& library, std::str
 std::unique_ptr<DosSystem> make_dos(MachineDir& dir);
 // Puts a floppy into drive 'A' or 'B' of both the running DOS (when given) and state.ini.
 // False with a message when the drive or the floppy does not exist.
-bool insert_floppy(MachineDir& dir, DosSystem* dos, char drive, std::string_view id_or_label, std::string& error);
+bool insert_floppy(
+    MachineDir& dir, DosSystem* dos, char drive, std::string_view id_or_label, std::string& error);
 bool eject_floppy(MachineDir& dir, DosSystem* dos, char drive, std::string& error);
 // The disk recorded in state.ini for a drive; empty for none.
 std::string inserted_floppy(MachineDir& dir, char drive);

@@ -50,8 +50,8 @@ std::array<char, 11> fields(std::string_view name)
     return f;
 }
 
-constexpr char const* device_names[] = { "NUL", "CON", "AUX", "PRN", "COM1", "COM2", "COM3", "COM4", "LPT1",
-    "LPT2", "LPT3" };
+constexpr char const* device_names[]
+    = { "NUL", "CON", "AUX", "PRN", "COM1", "COM2", "COM3", "COM4", "LPT1", "LPT2", "LPT3" };
 
 }
 

@@ -139,7 +139,8 @@ Error DosSystem::locate(DosPath const& path, Located& out)
         out.entry = root;
         return Error::None;
     }
-    if (Error e = out.drive->find_directory(path.names, path.names.size() - 1, out.parent_host); e != Error::None)
+    if (Error e = out.drive->find_directory(path.names, path.names.size() - 1, out.parent_host);
+        e != Error::None)
         return e;
     for (size_t i = 0; i + 1 < path.names.size(); ++i)
         out.parent_dos += (i ? "\\" : "") + path.names[i];
@@ -171,10 +172,7 @@ DosSystem::OpenFile* DosSystem::file(int handle)
     return m_files[static_cast<size_t>(handle - FirstHandle)].get();
 }
 
-bool DosSystem::is_open(int handle) const
-{
-    return const_cast<DosSystem*>(this)->file(handle) != nullptr;
-}
+bool DosSystem::is_open(int handle) const { return const_cast<DosSystem*>(this)->file(handle) != nullptr; }
 
 std::string DosSystem::handle_path(int handle) const
 {
@@ -301,7 +299,7 @@ long DosSystem::write(int handle, std::span<std::uint8_t const> data, Error& err
         return -1;
     }
     off_t pos = ::lseek(f->fd, 0, SEEK_CUR);
-    struct stat st {};
+    struct stat st { };
     if (pos < 0 || ::fstat(f->fd, &st) != 0) {
         error = host_error(errno);
         return -1;
@@ -320,7 +318,8 @@ long DosSystem::write(int handle, std::span<std::uint8_t const> data, Error& err
         return -1;
     }
     std::uint64_t end = static_cast<std::uint64_t>(pos) + data.size();
-    std::uint64_t growth = end > static_cast<std::uint64_t>(st.st_size) ? end - static_cast<std::uint64_t>(st.st_size) : 0;
+    std::uint64_t growth
+        = end > static_cast<std::uint64_t>(st.st_size) ? end - static_cast<std::uint64_t>(st.st_size) : 0;
     std::uint64_t room = f->drive->room_for(growth);
     size_t count = data.size() - static_cast<size_t>(growth - room);
     size_t done = 0;
@@ -573,7 +572,8 @@ Error DosSystem::set_attributes(std::string_view text, std::uint8_t attributes)
     return at.drive->set_attributes(at.relative(), attributes) ? Error::None : Error::AccessDenied;
 }
 
-Error DosSystem::find_first(std::string_view pattern, std::uint8_t mask, FindResult& out, std::uint32_t& search)
+Error DosSystem::find_first(
+    std::string_view pattern, std::uint8_t mask, FindResult& out, std::uint32_t& search)
 {
     search = 0;
     DosPath path;

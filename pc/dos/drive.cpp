@@ -45,7 +45,8 @@ std::string flags_text(std::uint8_t a)
 void dos_time(fs::file_time_type t, std::uint16_t& time, std::uint16_t& date)
 {
     auto sys = std::chrono::file_clock::to_sys(t);
-    std::time_t tt = std::chrono::system_clock::to_time_t(std::chrono::time_point_cast<std::chrono::seconds>(sys));
+    std::time_t tt
+        = std::chrono::system_clock::to_time_t(std::chrono::time_point_cast<std::chrono::seconds>(sys));
     std::tm tm {};
     gmtime_r(&tt, &tm);
     int year = std::clamp(tm.tm_year + 1900, 1980, 2107);
@@ -96,8 +97,8 @@ std::uint64_t Drive::used_bytes()
     std::uint64_t sum = 0;
     std::error_code ec;
     if (has_disk()) {
-        for (auto it = fs::recursive_directory_iterator(m_root, ec); !ec && it != fs::recursive_directory_iterator();
-             it.increment(ec)) {
+        for (auto it = fs::recursive_directory_iterator(m_root, ec);
+             !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
             std::error_code e2;
             // The dot-named bookkeeping files (.attrib, .label, replacements in flight)
             // are no DOS files and take no room on the simulated disk.
@@ -175,7 +176,8 @@ std::vector<DirEntry> Drive::list(fs::path const& host_dir, std::string const& d
 {
     std::vector<DirEntry> out;
     std::error_code ec;
-    for (auto it = fs::directory_iterator(host_dir, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    for (auto it = fs::directory_iterator(host_dir, ec); !ec && it != fs::directory_iterator();
+         it.increment(ec)) {
         auto name = host_name_to_dos(it->path().filename().string());
         if (!name)
             continue;
@@ -187,18 +189,21 @@ std::vector<DirEntry> Drive::list(fs::path const& host_dir, std::string const& d
     std::sort(out.begin(), out.end(), [](DirEntry const& a, DirEntry const& b) {
         return a.name != b.name ? a.name < b.name : a.host.filename().string() < b.host.filename().string();
     });
-    out.erase(std::unique(out.begin(), out.end(), [](DirEntry const& a, DirEntry const& b) { return a.name == b.name; }),
+    out.erase(std::unique(out.begin(), out.end(),
+                  [](DirEntry const& a, DirEntry const& b) { return a.name == b.name; }),
         out.end());
     return out;
 }
 
-std::optional<DirEntry> Drive::entry(fs::path const& host_dir, std::string const& dos_dir, std::string const& name)
+std::optional<DirEntry> Drive::entry(
+    fs::path const& host_dir, std::string const& dos_dir, std::string const& name)
 {
     // Only the host names that fold to the wanted one are looked at closely; of several,
     // the first in host byte order that DOS can see wins, as in list().
     std::vector<std::string> candidates;
     std::error_code ec;
-    for (auto it = fs::directory_iterator(host_dir, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    for (auto it = fs::directory_iterator(host_dir, ec); !ec && it != fs::directory_iterator();
+         it.increment(ec)) {
         auto host_name = it->path().filename().string();
         if (auto n = host_name_to_dos(host_name); n && *n == name)
             candidates.push_back(std::move(host_name));

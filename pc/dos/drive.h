@@ -69,14 +69,15 @@ public:
 
     // Looks up a directory by its folded names: its host path, or an error
     // (PathNotFound, NotReady).
-    Error find_directory(std::vector<std::string> const& names, size_t count, std::filesystem::path& host) const;
+    Error find_directory(
+        std::vector<std::string> const& names, size_t count, std::filesystem::path& host) const;
     // The visible entries of a host directory of this drive, sorted by name. Host files
     // that are not 8.3 names, that are neither files nor folders, or symbolic links
     // leading out of the drive are left out.
     std::vector<DirEntry> list(std::filesystem::path const& host_dir, std::string const& dos_dir);
     // One entry of a directory by folded name.
-    std::optional<DirEntry> entry(std::filesystem::path const& host_dir, std::string const& dos_dir,
-        std::string const& name);
+    std::optional<DirEntry> entry(
+        std::filesystem::path const& host_dir, std::string const& dos_dir, std::string const& name);
 
     // Attributes of the file at the DOS-relative path ("WINDOWS\SYSTEM.INI").
     std::uint8_t attributes(std::string const& relative, bool directory);
@@ -85,7 +86,8 @@ public:
     bool move_attributes(std::string const& from, std::string const& to);
 
 private:
-    std::optional<DirEntry> make_entry(std::filesystem::path const& host, std::string const& dos_dir, std::string name);
+    std::optional<DirEntry> make_entry(
+        std::filesystem::path const& host, std::string const& dos_dir, std::string name);
     bool inside_root(std::filesystem::path const& p) const;
     void load_attributes();
     bool save_attributes();

@@ -33,7 +33,8 @@ bool profile_path(pc::dos::DosSystem& d, LPCSTR name, std::string& out)
 {
     if (!name || !*name)
         return false;
-    std::string text = std::strpbrk(name, "\\/:") ? std::string(name) : std::string(win16::WindowsDirectory) + "\\" + name;
+    std::string text
+        = std::strpbrk(name, "\\/:") ? std::string(name) : std::string(win16::WindowsDirectory) + "\\" + name;
     pc::dos::DosPath p;
     if (d.parse(text, p) != Error::None || !p.device.empty())
         return false;
@@ -41,7 +42,8 @@ bool profile_path(pc::dos::DosSystem& d, LPCSTR name, std::string& out)
     return true;
 }
 
-bool host_stamp(std::filesystem::path const& host, std::filesystem::file_time_type& time, std::uintmax_t& size)
+bool host_stamp(
+    std::filesystem::path const& host, std::filesystem::file_time_type& time, std::uintmax_t& size)
 {
     std::error_code ec;
     time = std::filesystem::last_write_time(host, ec);
@@ -64,7 +66,8 @@ Error load(pc::dos::DosSystem& d, std::string const& path, win16::ProfileText co
         std::filesystem::file_time_type time;
         std::uintmax_t size = 0;
         if (drive && drive->has_disk() && it->second.host.native().starts_with(drive->root().native() + "/")
-            && host_stamp(it->second.host, time, size) && time == it->second.time && size == it->second.size) {
+            && host_stamp(it->second.host, time, size) && time == it->second.time
+            && size == it->second.size) {
             out = &it->second.text;
             return Error::None;
         }
@@ -248,7 +251,10 @@ BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR 
     return TRUE;
 }
 
-UINT GetProfileInt(LPCSTR section, LPCSTR key, int nDefault) { return GetPrivateProfileInt(section, key, nDefault, "WIN.INI"); }
+UINT GetProfileInt(LPCSTR section, LPCSTR key, int nDefault)
+{
+    return GetPrivateProfileInt(section, key, nDefault, "WIN.INI");
+}
 
 int GetProfileString(LPCSTR section, LPCSTR key, LPCSTR def, LPSTR buffer, int size)
 {

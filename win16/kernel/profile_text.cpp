@@ -230,7 +230,8 @@ bool ProfileText::remove_section(std::string_view section)
     for (size_t i = *header + 1; i < end; ++i)
         if (classify(m_lines[i].text).kind == Kind::Comment)
             kept.push_back(m_lines[i]);
-    m_lines.erase(m_lines.begin() + static_cast<std::ptrdiff_t>(*header), m_lines.begin() + static_cast<std::ptrdiff_t>(end));
+    m_lines.erase(m_lines.begin() + static_cast<std::ptrdiff_t>(*header),
+        m_lines.begin() + static_cast<std::ptrdiff_t>(end));
     m_lines.insert(m_lines.begin() + static_cast<std::ptrdiff_t>(*header), kept.begin(), kept.end());
     return true;
 }

@@ -41,6 +41,12 @@ UINT SetErrorMode(UINT mode)
     return previous;
 }
 
-UINT GetWindowsDirectory(LPSTR buffer, UINT size) { return copy_directory(win16::WindowsDirectory, buffer, size); }
+UINT GetWindowsDirectory(LPSTR buffer, UINT size)
+{
+    return copy_directory(win16::WindowsDirectory, buffer, size);
+}
 
-UINT GetSystemDirectory(LPSTR buffer, UINT size) { return copy_directory(win16::SystemDirectory, buffer, size); }
+UINT GetSystemDirectory(LPSTR buffer, UINT size)
+{
+    return copy_directory(win16::SystemDirectory, buffer, size);
+}

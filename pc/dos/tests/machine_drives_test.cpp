@@ -16,7 +16,8 @@ std::unique_ptr<pc::MachineDir> make_machine_dir(TempDos& t, pc::Profile const& 
     auto root = t.root() / "machine";
     EXPECT_TRUE(pc::MachineDir::create(root, profile, {}, error)) << error;
     for (auto [id, label] : { std::pair { "utility", "Vistrel Q472 Utility and Driver Disk" },
-             std::pair { "us-1", "Windows 3.1 (U.S.) disk #1" }, std::pair { "ja-2", "Microsoft Windows 3.1 ﾃﾞｨｽｸ #2" } }) {
+             std::pair { "us-1", "Windows 3.1 (U.S.) disk #1" },
+             std::pair { "ja-2", "Microsoft Windows 3.1 ﾃﾞｨｽｸ #2" } }) {
         t.put(std::string("machine/floppies/") + id + "/.label", std::string(label) + "\n");
         t.put(std::string("machine/floppies/") + id + "/README.TXT", id);
     }

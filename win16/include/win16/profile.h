@@ -18,6 +18,6 @@ BOOL WritePrivateProfileString(LPCSTR lpszSection, LPCSTR lpszEntry, LPCSTR lpsz
 
 // The same calls on WIN.INI.
 UINT GetProfileInt(LPCSTR lpszSection, LPCSTR lpszEntry, int nDefault);
-int GetProfileString(LPCSTR lpszSection, LPCSTR lpszEntry, LPCSTR lpszDefault, LPSTR lpszReturnBuffer,
-    int cbReturnBuffer);
+int GetProfileString(
+    LPCSTR lpszSection, LPCSTR lpszEntry, LPCSTR lpszDefault, LPSTR lpszReturnBuffer, int cbReturnBuffer);
 BOOL WriteProfileString(LPCSTR lpszSection, LPCSTR lpszEntry, LPCSTR lpszString);

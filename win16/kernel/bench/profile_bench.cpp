@@ -48,8 +48,8 @@ void ProfileWrites65(benchmark::State& state)
         for (int i = 0; i < 65; ++i) {
             std::string key = "key" + std::to_string(i % 60);
             std::string value = "v" + std::to_string(i);
-            bool ok = WritePrivateProfileString(sections[i % 6], key.c_str(), (i % 13 == 5) ? nullptr : value.c_str(),
-                "SYSTEM.INI");
+            bool ok = WritePrivateProfileString(
+                sections[i % 6], key.c_str(), (i % 13 == 5) ? nullptr : value.c_str(), "SYSTEM.INI");
             benchmark::DoNotOptimize(ok);
         }
     }

@@ -62,8 +62,9 @@ TEST_F(ProfileRead, StringLookups)
 
 TEST_F(ProfileRead, IntegerLookups)
 {
-    t.put("C/WINDOWS/NUM.INI", "[n]\r\nplus=+5\r\nhex=0x10\r\nbig=65537\r\nneg=-1\r\nlead= 42\r\nmix=42A94967297\r\n"
-                               "none=B4294967297\r\nquoted=\"7\"\r\n");
+    t.put("C/WINDOWS/NUM.INI",
+        "[n]\r\nplus=+5\r\nhex=0x10\r\nbig=65537\r\nneg=-1\r\nlead= 42\r\nmix=42A94967297\r\n"
+        "none=B4294967297\r\nquoted=\"7\"\r\n");
     struct Case {
         char const* file;
         char const* section;
@@ -119,10 +120,19 @@ TEST_F(ProfileRead, NullKeyListsTheSectionsKeys)
     char buf[32];
     std::memset(buf, 'X', sizeof buf);
     EXPECT_EQ(GetPrivateProfileString("s", nullptr, "", buf, sizeof buf, "K.INI"), 6);
-    EXPECT_EQ(std::string(buf, 7), std::string("1\0" "2\0" "3\0" "\0", 7));
+    EXPECT_EQ(std::string(buf, 7),
+        std::string("1\0"
+                    "2\0"
+                    "3\0"
+                    "\0",
+            7));
     std::memset(buf, 'X', sizeof buf);
     EXPECT_EQ(GetPrivateProfileString("s", nullptr, "", buf, 5, "K.INI"), 3);
-    EXPECT_EQ(std::string(buf, 5), std::string("1\0" "2\0" "\0", 5));
+    EXPECT_EQ(std::string(buf, 5),
+        std::string("1\0"
+                    "2\0"
+                    "\0",
+            5));
     EXPECT_EQ(GetPrivateProfileString(nullptr, "1", "def", buf, sizeof buf, "K.INI"), 0);
     EXPECT_STREQ(buf, "");
 }

@@ -31,23 +31,27 @@ TEST(ProfileWrite, LayoutOfEachKindOfWrite)
             { "BOOT", "display.drv", "s3trio.drv" }, "[boot]\r\nDisplay.Drv=s3trio.drv\r\nx=1\r\n" },
         { "same value changes nothing", "[s]\r\nk = v\r\n", { "s", "k", "v" }, "[s]\r\nk = v\r\n" },
         { "empty keeps the key", "[s]\r\nk=v\r\n", { "s", "k", "" }, "[s]\r\nk=\r\n" },
-        { "null value deletes the key", "[s]\r\na=1\r\nk=v\r\nb=2\r\n", { "s", "K", nullptr }, "[s]\r\na=1\r\nb=2\r\n" },
+        { "null value deletes the key", "[s]\r\na=1\r\nk=v\r\nb=2\r\n", { "s", "K", nullptr },
+            "[s]\r\na=1\r\nb=2\r\n" },
         { "deleting a missing key", "[s]\r\na=1\r\n", { "s", "zz", nullptr }, "[s]\r\na=1\r\n" },
         { "deleting in a missing file", nullptr, { "s", "zz", nullptr }, nullptr },
         { "deleting the last key leaves the header", "[s]\r\nk=v\r\n[t]\r\n", { "s", "k", nullptr },
             "[s]\r\n[t]\r\n" },
-        { "null key deletes the section, keeping comments", "[a]\r\n1=1\r\n[s]\r\n;note\r\nk=v\r\nodd\r\n\r\n[b]\r\n2=2\r\n",
-            { "S", nullptr, "ignored" }, "[a]\r\n1=1\r\n;note\r\n[b]\r\n2=2\r\n" },
+        { "null key deletes the section, keeping comments",
+            "[a]\r\n1=1\r\n[s]\r\n;note\r\nk=v\r\nodd\r\n\r\n[b]\r\n2=2\r\n", { "S", nullptr, "ignored" },
+            "[a]\r\n1=1\r\n;note\r\n[b]\r\n2=2\r\n" },
         { "new key after the section's last entry", "[s]\r\na=1\r\n\r\n;next\r\n[t]\r\n", { "s", "new", "2" },
             "[s]\r\na=1\r\nnew=2\r\n\r\n;next\r\n[t]\r\n" },
-        { "new key in an empty section", "[s]\r\n\r\n[t]\r\n", { "s", "k", "v" }, "[s]\r\nk=v\r\n\r\n[t]\r\n" },
+        { "new key in an empty section", "[s]\r\n\r\n[t]\r\n", { "s", "k", "v" },
+            "[s]\r\nk=v\r\n\r\n[t]\r\n" },
         { "new section at the end after a blank line", "[a]\r\n1=1\r\n", { "New", "k", "v" },
             "[a]\r\n1=1\r\n\r\n[New]\r\nk=v\r\n" },
         { "new section when the file ends without a line end", "[a]\r\n1=1", { "b", "k", "v" },
             "[a]\r\n1=1\r\n\r\n[b]\r\nk=v\r\n" },
-        { "new key when the file ends without a line end", "[a]\r\n1=1", { "a", "k", "v" }, "[a]\r\n1=1\r\nk=v\r\n" },
-        { "first of duplicate keys and sections is written", "[s]\r\nd=1\r\nd=2\r\n[s]\r\nd=3\r\n", { "s", "d", "9" },
-            "[s]\r\nd=9\r\nd=2\r\n[s]\r\nd=3\r\n" },
+        { "new key when the file ends without a line end", "[a]\r\n1=1", { "a", "k", "v" },
+            "[a]\r\n1=1\r\nk=v\r\n" },
+        { "first of duplicate keys and sections is written", "[s]\r\nd=1\r\nd=2\r\n[s]\r\nd=3\r\n",
+            { "s", "d", "9" }, "[s]\r\nd=9\r\nd=2\r\n[s]\r\nd=3\r\n" },
         { "other lines keep their bytes and line ends", ";c\n[s]\rk=v\n  odd line  \r\n[t]\n",
             { "s", "k", "w" }, ";c\n[s]\rk=w\n  odd line  \r\n[t]\n" },
         { "quotes are written as given", "[s]\r\n", { "s", "q", "\" x \"" }, "[s]\r\nq=\" x \"\r\n" },
@@ -97,7 +101,8 @@ TEST(ProfileWrite, AWriteThatCannotBeMadeReturnsZeroAndLeavesTheFileExactly)
     } const cases[] = {
         { "read-only file", "C:\\WINDOWS\\T.INI",
             [](KernelDos& t) { t.dos.set_attributes("C:\\WINDOWS\\T.INI", pc::dos::AttrReadOnly); } },
-        { "full disk", "C:\\WINDOWS\\T.INI", [](KernelDos& t) { t.dos.drive('C')->set_capacity(t.dos.drive('C')->used_bytes() + 3); } },
+        { "full disk", "C:\\WINDOWS\\T.INI",
+            [](KernelDos& t) { t.dos.drive('C')->set_capacity(t.dos.drive('C')->used_bytes() + 3); } },
         { "write fault", "C:\\WINDOWS\\T.INI", [](KernelDos& t) { t.dos.drive('C')->fail_write(1); } },
         { "missing directory", "C:\\OS2\\MDOS\\WINOS2\\SYSTEM.INI", [](KernelDos&) {} },
         { "empty floppy drive", "A:\\T.INI", [](KernelDos&) {} },
@@ -124,7 +129,8 @@ TEST(ProfileWrite, AttributesSurviveTheRewrite)
 {
     KernelDos t;
     t.put("C/WINDOWS/SYSTEM.INI", "[boot]\r\nshell=progman.exe\r\n");
-    ASSERT_EQ(t.dos.set_attributes("C:\\WINDOWS\\SYSTEM.INI", pc::dos::AttrHidden | pc::dos::AttrSystem), pc::dos::Error::None);
+    ASSERT_EQ(t.dos.set_attributes("C:\\WINDOWS\\SYSTEM.INI", pc::dos::AttrHidden | pc::dos::AttrSystem),
+        pc::dos::Error::None);
     EXPECT_NE(WritePrivateProfileString("boot", "display.drv", "vga.drv", "SYSTEM.INI"), 0);
     std::uint8_t a = 0;
     t.dos.get_attributes("C:\\WINDOWS\\SYSTEM.INI", a);

@@ -36,7 +36,8 @@ TEST(SystemServices, DirectoriesWithoutTrailingBackslashAndExactFit)
     struct Case {
         UINT (*call)(LPSTR, UINT);
         char const* text;
-    } const cases[] = { { GetWindowsDirectory, "C:\\WINDOWS" }, { GetSystemDirectory, "C:\\WINDOWS\\SYSTEM" } };
+    } const cases[]
+        = { { GetWindowsDirectory, "C:\\WINDOWS" }, { GetSystemDirectory, "C:\\WINDOWS\\SYSTEM" } };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.text);
         UINT len = static_cast<UINT>(std::strlen(c.text));

@@ -37,7 +37,9 @@ TEST(TextStreams, ReadingTurnsCrLfIntoLineFeedsInPiecesOfAtMostNMinusOne)
         { "no end", 256, { "no end" } },
         { "lone\rcr\r\n", 256, { "lone\rcr\n" } },
         { "lf only\nnext", 256, { "lf only\n", "next" } },
-        { "text\r\n\x1a" "after eof\r\n", 256, { "text\n" } },
+        { "text\r\n\x1a"
+          "after eof\r\n",
+            256, { "text\n" } },
         { "", 256, {} },
         { "ends in cr\r", 256, { "ends in cr\r" } },
     };
