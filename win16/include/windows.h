@@ -10,6 +10,7 @@
 #include <win16/lzexpand.h>
 #include <win16/resource.h>
 #include <win16/user.h>
+#include <win16/controls.h>
 #include <win16/gdi.h>
 #include <win16/dialog.h>
 #include <win16/ctl3d.h>
