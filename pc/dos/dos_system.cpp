@@ -249,7 +249,7 @@ int DosSystem::create(std::string_view text, std::uint8_t attributes, Error& err
         error = host_error(errno);
         return -1;
     }
-    at.drive->forget_usage();
+    at.drive->note_change(at.entry ? at.entry->size : 0, 0);
     at.drive->set_attributes(at.relative(),
         static_cast<std::uint8_t>((attributes & (AttrReadOnly | AttrHidden | AttrSystem)) | AttrArchive));
     f->drive = at.drive;
@@ -408,7 +408,7 @@ Error DosSystem::remove(std::string_view text)
     std::error_code ec;
     if (!fs::remove(at.entry->host, ec))
         return Error::AccessDenied;
-    at.drive->forget_usage();
+    at.drive->note_change(at.entry->size, 0);
     at.drive->forget_attributes(at.relative());
     return Error::None;
 }
@@ -716,7 +716,7 @@ Error DosSystem::replace_file(std::string_view text, std::string_view bytes)
         fs::remove(temp, ec);
         return e;
     }
-    at.drive->forget_usage();
+    at.drive->note_change(old_size, bytes.size());
     auto a = at.drive->attributes(at.relative(), false);
     if (!(a & AttrArchive))
         at.drive->set_attributes(at.relative(), static_cast<std::uint8_t>(a | AttrArchive));

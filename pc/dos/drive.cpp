@@ -125,6 +125,12 @@ std::uint64_t Drive::room_for(std::uint64_t wanted)
     return std::min(wanted, *m_capacity - used);
 }
 
+void Drive::note_change(std::uint64_t size_before, std::uint64_t size_after)
+{
+    if (m_used)
+        *m_used = *m_used - std::min(size_before, *m_used) + size_after;
+}
+
 void Drive::note_growth(std::uint64_t bytes)
 {
     if (m_used)

@@ -65,6 +65,7 @@ public:
     std::uint64_t room_for(std::uint64_t wanted);
     // Keeps the usage count in step after a write grew a file, or a structural change.
     void note_growth(std::uint64_t bytes);
+    void note_change(std::uint64_t size_before, std::uint64_t size_after);
     void forget_usage() { m_used.reset(); }
 
     // Looks up a directory by its folded names: its host path, or an error

@@ -1,6 +1,7 @@
 // A drive's capacity and a chosen failing write, for every writer of the DOS layer.
 #include "dos_fixture.h"
 
+#include <functional>
 #include <vector>
 
 using namespace pc::dos;
@@ -94,4 +95,49 @@ TEST(DiskFaults, ReplacementNeedsAnExistingDirectory)
     EXPECT_FALSE(t.exists("C/OS2"));
     EXPECT_EQ(t.dos.replace_file("C:\\NEW.INI", "[x]\r\n"), Error::None);
     EXPECT_EQ(t.get("C/NEW.INI"), "[x]\r\n");
+}
+
+TEST(DiskFaults, UsageFollowsReplacementsCreationsAndDeletions)
+{
+    TempDos t;
+    t.dos.drive('C')->set_capacity(1000);
+    struct Step {
+        char const* what;
+        std::function<bool()> act;
+        bool ok;
+    };
+    Error e;
+    std::vector<std::uint8_t> const hundred(100, 'h');
+    Step const steps[] = {
+        { "first 600", [&] { return t.dos.replace_file("C:\\A.INI", std::string(600, 'a')) == Error::None; },
+            true },
+        { "grow to 900",
+            [&] { return t.dos.replace_file("C:\\A.INI", std::string(900, 'a')) == Error::None; }, true },
+        { "200 more is too much",
+            [&] { return t.dos.replace_file("C:\\B.INI", std::string(200, 'b')) == Error::None; }, false },
+        { "shrink to 100",
+            [&] { return t.dos.replace_file("C:\\A.INI", std::string(100, 'a')) == Error::None; }, true },
+        { "now 200 fit",
+            [&] { return t.dos.replace_file("C:\\B.INI", std::string(200, 'b')) == Error::None; }, true },
+        { "create empties B",
+            [&] {
+                int h = t.dos.create("C:\\B.INI", 0, e);
+                long n = t.dos.write(h, hundred, e);
+                t.dos.close(h);
+                return n == 100;
+            },
+            true },
+        { "delete A, then 900 fit",
+            [&] {
+                return t.dos.remove("C:\\A.INI") == Error::None
+                    && t.dos.replace_file("C:\\C.INI", std::string(900, 'c')) == Error::None;
+            },
+            true },
+        { "and not one byte more", [&] { return t.dos.replace_file("C:\\D.INI", "d") == Error::None; },
+            false },
+    };
+    for (auto const& s : steps) {
+        SCOPED_TRACE(s.what);
+        EXPECT_EQ(s.act(), s.ok);
+    }
 }
