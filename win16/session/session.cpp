@@ -7,6 +7,8 @@
 #include "pc/monitor.h"
 #include "pc/video_bios.h"
 #include "win16/gdi/display.h"
+#include "win16/gdi/ownership.h"
+#include "win16/kernel/code_page.h"
 #include "win16/kernel/events.h"
 #include "win16/kernel/task.h"
 #include "win16/session/program_start.h"
@@ -54,7 +56,15 @@ namespace {
         return out;
     }
 
-    void report_task_end(kernel::Task& task, bool) { session_events().task_ended(task.name(), task.exit_code); }
+    // Tasks of this session that have ended; the GDI objects they left are reclaimed when
+    // the session ends, as leaving Windows frees them.
+    std::vector<HTASK> g_ended_tasks;
+
+    void report_task_end(kernel::Task& task, bool)
+    {
+        g_ended_tasks.push_back(task.handle);
+        session_events().task_ended(task.name(), task.exit_code);
+    }
 
     std::vector<HWND> top_level_handles()
     {
@@ -126,6 +136,7 @@ void Session::begin()
     g_current = this;
     m_open = true;
 
+    set_session_code_page(pc::edition_code_page(m_machine.profile().edition));
     m_display = choose_display(m_machine.profile().memory_kb);
     if (!m_display.fallback.empty())
         note(m_display.fallback);
@@ -140,6 +151,8 @@ void Session::begin()
         m_display.mode_width, m_display.mode_height, m_display.colours, m_machine.refresh().text());
 
     kernel::add_task_end_hook(report_task_end);
+    // GDI learns which task makes each object, so that a task's leftovers can be reclaimed.
+    gdi::set_task_query([] { return GetCurrentTask(); });
     for (auto hook : start_hooks())
         hook();
     start_programs();
@@ -219,6 +232,9 @@ void Session::close()
     if (!m_open)
         return;
     user::end_all_tasks();
+    for (HTASK task : g_ended_tasks)
+        gdi::release_task_objects(task);
+    g_ended_tasks.clear();
     for (auto const* file : ProfileFiles)
         WritePrivateProfileString(nullptr, nullptr, nullptr, file);
     m_machine.monitor().on_dpms_change(nullptr);
