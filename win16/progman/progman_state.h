@@ -1,0 +1,61 @@
+// The running Program Manager's state, shared by its windows and its DDE server. There is
+// one Program Manager per session; a second start only brings the first one forward.
+#pragma once
+
+#include "win16/progman/dde_commands.h"
+#include "win16/progman/group_store.h"
+#include "win16/progman/progman.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace win16::progman {
+
+struct Conversation {
+    HWND client = 0;
+    // The client window's task: a handle reused by another task's window is not the
+    // partner any more.
+    HTASK task = 0;
+};
+
+struct ProgmanState {
+    HINSTANCE instance = 0;
+    HWND main = 0;
+    GroupStore store;
+    // One window per group, in the store's order.
+    std::vector<HWND> windows;
+    // The group AddItem, DeleteItem and ReplaceItem act on.
+    HWND active_group = 0;
+    // ReplaceItem leaves the position of the item it removed for the next AddItem.
+    std::optional<POINT> replaced_position;
+    std::vector<Conversation> conversations;
+    HICON item_icon = 0;
+    std::optional<ItemLaunch> last_launch;
+};
+
+// Null while Program Manager is not running.
+ProgmanState* state();
+
+// Group windows (progman_window.cpp).
+int group_index_of(HWND window);
+HWND create_group_window(int index);
+void destroy_group_window(int index);
+void layout_groups();
+void show_group(int index, int show_command);
+void repaint_group(int index);
+// The next free cell in a group, row by row across the group window's width.
+POINT next_free_position(int index);
+
+// The command language (progman_commands.cpp): true when the command was carried out.
+bool execute_command(DdeCommand const& command);
+
+// The DDE server (dde_server.cpp), called by the main window procedure.
+LRESULT on_dde_initiate(HWND client, LPARAM lParam);
+void on_dde_execute(HWND client, LPARAM lParam);
+void on_dde_terminate(HWND client);
+void terminate_conversations();
+// Drops the conversations whose client window is gone.
+void forget_dead_partners();
+
+}

@@ -1,0 +1,498 @@
+// Program Manager's windows: the main window "Program Manager" and one child window per
+// group, tiled in its client area, with minimised groups in a row along its bottom. A
+// double click on an item starts its command line in the program's directory.
+#include "win16/progman/progman_state.h"
+
+#include "win16/gdi/icon.h"
+#include "win16/kernel/code_page.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <memory>
+
+namespace win16::progman {
+
+namespace {
+
+    constexpr int CellWidth = 76;
+    constexpr int CellHeight = 64;
+    constexpr int IconSize = 32;
+    constexpr int MinimizedWidth = 72;
+    constexpr int MinimizedHeight = 40;
+    constexpr int Margin = 4;
+
+    std::unique_ptr<ProgmanState> g_state;
+
+    ProgramGroup& group_at(int index) { return state()->store.groups()[static_cast<size_t>(index)]; }
+
+    bool is_minimized_show(int show)
+    {
+        return show == SW_SHOWMINIMIZED || show == SW_MINIMIZE || show == SW_SHOWMINNOACTIVE;
+    }
+
+    // A small program window: a blue caption over a white body in a dark frame.
+    HICON make_item_icon()
+    {
+        static std::array<std::uint32_t, IconSize * IconSize> pixels;
+        for (int y = 0; y < IconSize; ++y) {
+            for (int x = 0; x < IconSize; ++x) {
+                std::uint32_t c = 0;
+                if (x >= 3 && x < 29 && y >= 5 && y < 27) {
+                    bool frame = x == 3 || x == 28 || y == 5 || y == 26;
+                    c = frame ? 0xFF000000u : (y < 10 ? 0xFF000080u : 0xFFFFFFFFu);
+                }
+                pixels[static_cast<size_t>(y * IconSize + x)] = c;
+            }
+        }
+        return gdi::create_icon({ IconSize, IconSize, pixels });
+    }
+
+    // The item under a point of the group window's client area, or -1.
+    int item_at(ProgramGroup const& group, POINT pt)
+    {
+        for (size_t i = group.items.size(); i-- > 0;) {
+            auto const& p = group.items[i].position;
+            if (pt.x >= p.x && pt.x < p.x + CellWidth && pt.y >= p.y && pt.y < p.y + CellHeight)
+                return static_cast<int>(i);
+        }
+        return -1;
+    }
+
+    std::string program_of(std::string const& command_line)
+    {
+        auto start = command_line.find_first_not_of(' ');
+        if (start == std::string::npos)
+            return {};
+        auto end = command_line.find(' ', start);
+        return command_line.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    }
+
+    // The directory part of a DOS path ("C:\WINDOWS" for "C:\WINDOWS\X.EXE", "C:\" for
+    // "C:\X.EXE"), or empty when it has none.
+    std::string directory_of(std::string const& path)
+    {
+        size_t cut = std::string::npos;
+        int cp = session_code_page();
+        for (size_t i = 0; i < path.size(); ++i) {
+            if (is_lead_byte(cp, static_cast<unsigned char>(path[i]))) {
+                ++i;
+                continue;
+            }
+            if (path[i] == '\\' || path[i] == '/' || path[i] == ':')
+                cut = i;
+        }
+        if (cut == std::string::npos)
+            return {};
+        if (path[cut] == ':' || (cut == 2 && path[1] == ':'))
+            return path.substr(0, cut == 1 ? 2 : cut) + "\\";
+        return path.substr(0, cut);
+    }
+
+    // Where an item's program lies: its own path, or where the search for a bare name finds
+    // it (current, Windows and System directory).
+    std::string program_directory(std::string const& command_line)
+    {
+        auto program = program_of(command_line);
+        if (program.empty())
+            return {};
+        auto base = program.substr(
+            program.find_last_of("\\/:") == std::string::npos ? 0 : program.find_last_of("\\/:") + 1);
+        if (base.find('.') == std::string::npos)
+            program += ".EXE";
+        OFSTRUCT of {};
+        if (OpenFile(program.c_str(), &of, OF_EXIST) == HFILE_ERROR)
+            return directory_of(program);
+        return directory_of(of.szPathName);
+    }
+
+}
+
+// FIXME: WinExec arrives with the loader; until it is linked in, an item's launch is
+// prepared and recorded but nothing starts.
+UINT WinExec(LPCSTR lpCmdLine, UINT fuCmdShow) __attribute__((weak));
+
+namespace {
+
+    void launch_item(ProgramItem const& item)
+    {
+        ItemLaunch launch;
+        launch.command_line = item.command_line;
+        launch.directory = item.directory.empty() ? program_directory(item.command_line) : item.directory;
+        // A task starts in its caller's current directory, so the program's directory is made
+        // current around WinExec and Program Manager's own is put back afterwards.
+        int saved_drive = _getdrive();
+        char saved_dir[144] = "";
+        char saved_target_dir[144] = "";
+        _getdcwd(0, saved_dir, sizeof saved_dir);
+        int target_drive = 0;
+        bool changed = false;
+        if (launch.directory.size() >= 2 && launch.directory[1] == ':') {
+            char letter = launch.directory[0];
+            target_drive = (letter >= 'a' ? letter - 'a' : letter - 'A') + 1;
+            _getdcwd(target_drive, saved_target_dir, sizeof saved_target_dir);
+            changed = _chdrive(target_drive) == 0 && dos_chdir(launch.directory.c_str()) == 0;
+        }
+        if (WinExec)
+            launch.result
+                = WinExec(item.command_line.c_str(), item.minimize ? SW_SHOWMINNOACTIVE : SW_SHOWNORMAL);
+        if (changed && saved_target_dir[0])
+            dos_chdir(saved_target_dir);
+        _chdrive(saved_drive);
+        if (saved_dir[0])
+            dos_chdir(saved_dir);
+        state()->last_launch = std::move(launch);
+    }
+
+    void paint_group(HWND hwnd)
+    {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(hwnd, &ps);
+        int index = group_index_of(hwnd);
+        if (index >= 0) {
+            auto const& group = group_at(index);
+            SetBkMode(dc, TRANSPARENT);
+            if (is_minimized_show(group.show_command)) {
+                RECT r;
+                GetClientRect(hwnd, &r);
+                DrawText(dc, group.name.c_str(), -1, &r, DT_CENTER | DT_VCENTER | DT_WORDBREAK | DT_NOPREFIX);
+            } else {
+                for (auto const& item : group.items) {
+                    DrawIcon(dc, item.position.x + (CellWidth - IconSize) / 2, item.position.y + 2,
+                        state()->item_icon);
+                    RECT r { item.position.x, item.position.y + IconSize + 4, item.position.x + CellWidth,
+                        item.position.y + CellHeight };
+                    DrawText(dc, item.title.c_str(), -1, &r, DT_CENTER | DT_WORDBREAK | DT_NOPREFIX);
+                }
+            }
+        }
+        EndPaint(hwnd, &ps);
+    }
+
+    LRESULT group_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+    {
+        // A task ended from outside loses its state before its windows go.
+        if (!state())
+            return DefWindowProc(hwnd, msg, wParam, lParam);
+        switch (msg) {
+        case WM_PAINT:
+            paint_group(hwnd);
+            return 0;
+        case WM_LBUTTONDOWN:
+            SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+            state()->active_group = hwnd;
+            return 0;
+        case WM_LBUTTONDBLCLK: {
+            int index = group_index_of(hwnd);
+            if (index < 0)
+                return 0;
+            if (is_minimized_show(group_at(index).show_command)) {
+                show_group(index, SW_SHOWNORMAL);
+                return 0;
+            }
+            POINT pt { static_cast<short>(LOWORD(static_cast<DWORD>(lParam))),
+                static_cast<short>(HIWORD(static_cast<DWORD>(lParam))) };
+            int item = item_at(group_at(index), pt);
+            if (item >= 0) {
+                // The item is copied: the program started may talk to us before WinExec returns.
+                auto launched = group_at(index).items[static_cast<size_t>(item)];
+                launch_item(launched);
+            }
+            return 0;
+        }
+        }
+        return DefWindowProc(hwnd, msg, wParam, lParam);
+    }
+
+    LRESULT main_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+    {
+        if (!state())
+            return DefWindowProc(hwnd, msg, wParam, lParam);
+        switch (msg) {
+        case WM_SIZE:
+            if (wParam != SIZE_MINIMIZED)
+                layout_groups();
+            return 0;
+        case WM_DDE_INITIATE:
+            return on_dde_initiate(static_cast<HWND>(wParam), lParam);
+        case WM_DDE_EXECUTE:
+            on_dde_execute(static_cast<HWND>(wParam), lParam);
+            return 0;
+        case WM_DDE_TERMINATE:
+            on_dde_terminate(static_cast<HWND>(wParam));
+            return 0;
+        case WM_DESTROY:
+            terminate_conversations();
+            PostQuitMessage(0);
+            return 0;
+        }
+        return DefWindowProc(hwnd, msg, wParam, lParam);
+    }
+
+    // The main window's rectangle from [Settings] Window= ("left top right bottom maximised"),
+    // kept when it lies on the screen and is big enough to use.
+    RECT main_window_rect()
+    {
+        int sw = GetSystemMetrics(SM_CXSCREEN);
+        int sh = GetSystemMetrics(SM_CYSCREEN);
+        RECT r { sw / 10, sh / 16, sw - sw / 10, sh - sh / 8 };
+        char text[80];
+        GetPrivateProfileString("Settings", "Window", "", text, sizeof text, ProgmanIni);
+        RECT s {};
+        if (std::sscanf(text, "%d %d %d %d", &s.left, &s.top, &s.right, &s.bottom) == 4 && s.left >= 0
+            && s.top >= 0 && s.right <= sw && s.bottom <= sh && s.right - s.left >= 160
+            && s.bottom - s.top >= 120)
+            r = s;
+        return r;
+    }
+
+    void register_classes(HINSTANCE instance)
+    {
+        WNDCLASS wc {};
+        wc.lpfnWndProc = main_proc;
+        wc.hInstance = instance;
+        wc.hCursor = LoadCursor(0, IDC_ARROW);
+        wc.hbrBackground = COLOR_APPWORKSPACE + 1;
+        wc.lpszClassName = ProgmanClass;
+        RegisterClass(&wc);
+        wc.style = CS_DBLCLKS;
+        wc.lpfnWndProc = group_proc;
+        wc.hbrBackground = COLOR_WINDOW + 1;
+        wc.lpszClassName = GroupClass;
+        RegisterClass(&wc);
+    }
+
+    struct StateOwner {
+        ~StateOwner()
+        {
+            if (g_state && g_state->item_icon)
+                gdi::destroy_icon(g_state->item_icon);
+            g_state.reset();
+        }
+    };
+
+    int WINAPI progman_main(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR, int nCmdShow)
+    {
+        if (hPrevInstance || g_state) {
+            if (HWND first = FindWindow(ProgmanClass, nullptr)) {
+                if (IsIconic(first))
+                    OpenIcon(first);
+                BringWindowToTop(first);
+            }
+            return 0;
+        }
+        StateOwner owner;
+        g_state = std::make_unique<ProgmanState>();
+        g_state->instance = hInstance;
+        g_state->item_icon = make_item_icon();
+        register_classes(hInstance);
+        g_state->store.load();
+        RECT r = main_window_rect();
+        g_state->main = CreateWindow(ProgmanClass, ProgmanTitle, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
+            r.left, r.top, r.right - r.left, r.bottom - r.top, 0, 0, hInstance, nullptr);
+        if (!g_state->main)
+            return 0;
+        for (size_t i = 0; i < g_state->store.groups().size(); ++i)
+            create_group_window(static_cast<int>(i));
+        layout_groups();
+        ShowWindow(g_state->main, nCmdShow);
+        UpdateWindow(g_state->main);
+        MSG msg;
+        while (GetMessage(&msg, 0, 0, 0)) {
+            TranslateMessage(&msg);
+            DispatchMessage(&msg);
+        }
+        return static_cast<int>(msg.wParam);
+    }
+
+}
+
+ProgmanState* state() { return g_state.get(); }
+
+kernel::Module const* progman_module()
+{
+    static kernel::Module const* module
+        = kernel::register_module({ ProgmanModuleName, progman_main, nullptr });
+    return module;
+}
+
+int group_index_of(HWND window)
+{
+    if (!state() || !window)
+        return -1;
+    auto const& w = state()->windows;
+    for (size_t i = 0; i < w.size(); ++i) {
+        if (w[i] == window)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+HWND create_group_window(int index)
+{
+    auto const& group = group_at(index);
+    HWND hwnd
+        = CreateWindow(GroupClass, group.name.c_str(), WS_CHILD | WS_CAPTION | WS_CLIPSIBLINGS | WS_VISIBLE,
+            0, 0, 200, 120, state()->main, static_cast<HMENU>(100 + index), state()->instance, nullptr);
+    auto& windows = state()->windows;
+    windows.insert(windows.begin() + index, hwnd);
+    return hwnd;
+}
+
+void destroy_group_window(int index)
+{
+    auto& windows = state()->windows;
+    HWND hwnd = windows[static_cast<size_t>(index)];
+    windows.erase(windows.begin() + index);
+    DestroyWindow(hwnd);
+}
+
+void layout_groups()
+{
+    if (!state() || !state()->main)
+        return;
+    RECT client;
+    GetClientRect(state()->main, &client);
+    auto const& groups = state()->store.groups();
+    int open = 0;
+    int minimized = 0;
+    for (auto const& g : groups)
+        (is_minimized_show(g.show_command) ? minimized : open)++;
+    int strip = minimized ? MinimizedHeight + 2 * Margin : 0;
+    int width = client.right - client.left;
+    int height = client.bottom - client.top - strip;
+    int columns = 1;
+    while (columns * columns < open)
+        ++columns;
+    int rows = open ? (open + columns - 1) / columns : 1;
+    int tile_w = width / columns;
+    int tile_h = height / rows;
+    int next_open = 0;
+    int next_icon = 0;
+    for (size_t i = 0; i < groups.size(); ++i) {
+        HWND hwnd = state()->windows[i];
+        auto const& g = groups[i];
+        if (is_minimized_show(g.show_command)) {
+            MoveWindow(hwnd, Margin + next_icon * (MinimizedWidth + Margin), height + Margin, MinimizedWidth,
+                MinimizedHeight, TRUE);
+            ++next_icon;
+        } else if (g.show_command == SW_SHOWMAXIMIZED) {
+            MoveWindow(hwnd, 0, 0, width, height, TRUE);
+        } else {
+            int col = next_open % columns;
+            int row = next_open / columns;
+            MoveWindow(hwnd, col * tile_w + Margin, row * tile_h + Margin, tile_w - 2 * Margin,
+                tile_h - 2 * Margin, TRUE);
+            ++next_open;
+        }
+        InvalidateRect(hwnd, nullptr, TRUE);
+    }
+}
+
+void show_group(int index, int show_command)
+{
+    auto& group = group_at(index);
+    int before = group.show_command;
+    switch (show_command) {
+    case SW_SHOWNORMAL:
+    case SW_SHOWNOACTIVATE:
+        group.show_command = SW_SHOWNORMAL;
+        break;
+    case SW_SHOWMINIMIZED:
+    case SW_MINIMIZE:
+    case SW_SHOWMINNOACTIVE:
+        group.show_command = SW_SHOWMINIMIZED;
+        break;
+    case SW_SHOWMAXIMIZED:
+        group.show_command = SW_SHOWMAXIMIZED;
+        break;
+    default:
+        // 5 and 8 show the group in the state it is in.
+        break;
+    }
+    HWND hwnd = state()->windows[static_cast<size_t>(index)];
+    if (show_command == SW_SHOWNORMAL || show_command == SW_SHOWMINIMIZED || show_command == SW_SHOWMAXIMIZED
+        || show_command == SW_SHOW)
+        SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    if (before != group.show_command) {
+        state()->store.save(index);
+        layout_groups();
+    }
+}
+
+void repaint_group(int index) { InvalidateRect(state()->windows[static_cast<size_t>(index)], nullptr, TRUE); }
+
+POINT next_free_position(int index)
+{
+    auto const& group = group_at(index);
+    RECT client;
+    GetClientRect(state()->windows[static_cast<size_t>(index)], &client);
+    int columns = std::max(1, (client.right - client.left) / CellWidth);
+    for (int cell = 0;; ++cell) {
+        POINT p { (cell % columns) * CellWidth, (cell / columns) * CellHeight };
+        bool used = false;
+        for (auto const& item : group.items) {
+            if (item.position.x < p.x + CellWidth && p.x < item.position.x + CellWidth
+                && item.position.y < p.y + CellHeight && p.y < item.position.y + CellHeight) {
+                used = true;
+                break;
+            }
+        }
+        if (!used)
+            return p;
+    }
+}
+
+std::vector<GroupView> shown_groups()
+{
+    std::vector<GroupView> out;
+    if (!state())
+        return out;
+    auto const& groups = state()->store.groups();
+    for (size_t i = 0; i < groups.size(); ++i) {
+        GroupView v { groups[i].name, groups[i].file, state()->windows[i],
+            is_minimized_show(groups[i].show_command), {} };
+        for (auto const& item : groups[i].items)
+            v.items.push_back({ item.title, item.command_line, item.directory });
+        out.push_back(std::move(v));
+    }
+    return out;
+}
+
+std::optional<POINT> item_screen_point(std::string_view title)
+{
+    if (!state() || !IsWindowVisible(state()->main) || IsIconic(state()->main))
+        return std::nullopt;
+    std::string wanted(title);
+    // The group windows from the top of the Z order down.
+    for (HWND hwnd = GetWindow(state()->main, GW_CHILD); hwnd; hwnd = GetWindow(hwnd, GW_HWNDNEXT)) {
+        int index = group_index_of(hwnd);
+        if (index < 0 || is_minimized_show(group_at(index).show_command) || !IsWindowVisible(hwnd))
+            continue;
+        for (auto const& item : group_at(index).items) {
+            if (lstrcmpi(item.title.c_str(), wanted.c_str()) != 0)
+                continue;
+            POINT pt { item.position.x + CellWidth / 2, item.position.y + 2 + IconSize / 2 };
+            RECT client;
+            GetClientRect(hwnd, &client);
+            if (pt.x >= client.right || pt.y >= client.bottom)
+                continue;
+            ClientToScreen(hwnd, &pt);
+            if (WindowFromPoint(pt) == hwnd)
+                return pt;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<ItemLaunch> last_item_launch() { return state() ? state()->last_launch : std::nullopt; }
+
+size_t dde_conversation_count()
+{
+    if (!state())
+        return 0;
+    forget_dead_partners();
+    return state()->conversations.size();
+}
+
+}
