@@ -204,8 +204,11 @@ std::vector<DirEntry> Drive::list(fs::path const& host_dir, std::string const& d
 std::optional<DirEntry> Drive::entry(
     fs::path const& host_dir, std::string const& dos_dir, std::string const& name)
 {
-    // Only the host names that fold to the wanted one are looked at closely; of several,
-    // the first in host byte order that DOS can see wins, as in list().
+    // Of the host names that fold to the wanted one, the first in host byte order that DOS
+    // can see wins, as in list(). Upper-case letters sort before lower-case ones, so the
+    // all-upper-case name, the one DOS itself creates, wins whenever it is there.
+    if (auto d = make_entry(host_dir / name, dos_dir, name))
+        return d;
     std::vector<std::string> candidates;
     std::error_code ec;
     for (auto it = fs::directory_iterator(host_dir, ec); !ec && it != fs::directory_iterator();

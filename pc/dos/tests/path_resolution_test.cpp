@@ -204,3 +204,30 @@ TEST(DosPathResolution, EachProcessKeepsItsOwnDriveAndDirectory)
     EXPECT_EQ(t.dos.current_directory(0, cwd), Error::None);
     EXPECT_EQ(cwd, "C:\\");
 }
+
+TEST(DosPathResolution, HostNamesDifferingOnlyInCaseAreOneDosFileChosenByByteOrder)
+{
+    TempDos t;
+    t.put("C/a.txt", "lower");
+    t.put("C/A.TXT", "upper");
+    t.put("C/b.txt", "lower");
+    t.put("C/B.txt", "mixed");
+    struct Case {
+        char const* path;
+        char const* bytes;
+    } const cases[] = { { "C:\\A.TXT", "upper" }, { "c:\\a.txt", "upper" }, { "C:\\B.TXT", "mixed" } };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::string bytes;
+        EXPECT_EQ(t.dos.read_file(c.path, bytes), Error::None);
+        EXPECT_EQ(bytes, c.bytes);
+    }
+    FindResult r;
+    std::uint32_t s;
+    ASSERT_EQ(t.dos.find_first("C:\\*.TXT", 0, r, s), Error::None);
+    EXPECT_EQ(r.name, "A.TXT");
+    EXPECT_EQ(r.size, 5u);
+    ASSERT_EQ(t.dos.find_next(s, r), Error::None);
+    EXPECT_EQ(r.name, "B.TXT");
+    EXPECT_EQ(t.dos.find_next(s, r), Error::NoMoreFiles);
+}
