@@ -26,6 +26,7 @@ Task* g_holder = nullptr; // who has the baton; null is the runner
 thread_local Task* g_self = nullptr;
 std::vector<Task*> g_tasks;
 std::vector<TaskEndHook> g_end_hooks;
+std::vector<TaskSwitchHook> g_switch_hooks;
 HINSTANCE g_runner_instance = 0;
 HINSTANCE g_live = 0; // whose copy the instance section holds now
 std::vector<unsigned char> g_host_data;
@@ -71,6 +72,12 @@ void make_live(HINSTANCE instance)
     g_live = instance;
 }
 
+void run_switch_hooks(Task* now)
+{
+    for (auto hook : g_switch_hooks)
+        hook(now);
+}
+
 void run_end_hooks(Task& t, bool killed)
 {
     for (auto hook : g_end_hooks)
@@ -87,6 +94,7 @@ void task_main(Task* t)
     }
     t->data_instance = t->instance;
     make_live(t->instance);
+    run_switch_hooks(t);
     bool killed = t->kill_requested;
     if (!killed) {
         try {
@@ -198,6 +206,7 @@ void yield_to_runner()
         t->state = TaskState::Running;
     }
     make_live(t->data_instance);
+    run_switch_hooks(t);
     if (t->kill_requested)
         throw TaskEnd {};
 }
@@ -220,8 +229,10 @@ ResumeResult resume(Task* t, int host_bound_ms)
         t->baton.notify_one();
         result = wait_locked(lock, t, host_bound_ms);
     }
-    if (result != ResumeResult::Watchdog)
+    if (result != ResumeResult::Watchdog) {
         make_live(g_runner_instance);
+        run_switch_hooks(nullptr);
+    }
     return result;
 }
 
@@ -232,8 +243,10 @@ ResumeResult wait_for_baton(Task* t, int host_bound_ms)
         std::unique_lock lock(g_mutex);
         result = wait_locked(lock, t, host_bound_ms);
     }
-    if (result != ResumeResult::Watchdog)
+    if (result != ResumeResult::Watchdog) {
         make_live(g_runner_instance);
+        run_switch_hooks(nullptr);
+    }
     return result;
 }
 
@@ -285,6 +298,12 @@ void add_task_end_hook(TaskEndHook hook)
 {
     if (std::find(g_end_hooks.begin(), g_end_hooks.end(), hook) == g_end_hooks.end())
         g_end_hooks.push_back(hook);
+}
+
+void add_task_switch_hook(TaskSwitchHook hook)
+{
+    if (std::find(g_switch_hooks.begin(), g_switch_hooks.end(), hook) == g_switch_hooks.end())
+        g_switch_hooks.push_back(hook);
 }
 
 HINSTANCE enter_instance(HINSTANCE instance)

@@ -96,6 +96,12 @@ void reap_tasks();
 using TaskEndHook = void (*)(Task& task, bool killed);
 void add_task_end_hook(TaskEndHook hook);
 
+// Called on the thread that gets the baton, each time it gets it: with the task about to
+// run, or null when the runner has it back. For state that follows the running task, such
+// as its DOS current directory. Must not yield.
+using TaskSwitchHook = void (*)(Task* now);
+void add_task_switch_hook(TaskSwitchHook hook);
+
 // Runs `fn` with the data of `instance` in place, restoring the caller's afterwards. An
 // instance that is not a task's (0, a library) leaves the data as it is.
 template<typename F>

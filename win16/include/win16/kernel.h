@@ -93,3 +93,13 @@ UINT WinExec(LPCSTR lpCmdLine, UINT fuCmdShow);
 #define EW_REBOOTSYSTEM 0x43
 // Returns only when an application refuses to end.
 BOOL ExitWindows(DWORD dwReturnCode, UINT reserved);
+
+// Libraries: the instance (above 32), or an error below 32 as WinExec gives them.
+HINSTANCE LoadLibrary(LPCSTR lpLibFileName);
+void FreeLibrary(HINSTANCE hLibModule);
+// By name, or by ordinal when the name's pointer value is below 0x10000 (MAKEINTRESOURCE).
+FARPROC GetProcAddress(HINSTANCE hModule, LPCSTR lpProcName);
+// A module by its name ("DIMWELL"), or the module of an instance; 0 when not loaded.
+HMODULE GetModuleHandle(LPCSTR lpModuleName);
+// How many instances (or LoadLibrary calls) hold the module; 0 when not loaded.
+int GetModuleUsage(HINSTANCE hInstance);

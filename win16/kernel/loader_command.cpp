@@ -1,0 +1,119 @@
+// COMMAND.COM as a built-in module: its DOS part runs a nested interpreter, its Windows
+// side is the DOS box that WinExec("COMMAND.COM /C ...") opens; and the runner through
+// which every interpreter starts the DOS parts of the built-in modules.
+#include "pc/dos/command_text.h"
+#include "pc/machine.h"
+#include "pc/s3trio.h"
+#include "win16/kernel/dos_env.h"
+#include "win16/kernel/events.h"
+#include "win16/kernel/loader.h"
+#include "win16/kernel/module_registry.h"
+#include "win16/kernel/module_stub.h"
+
+#include <strings.h>
+
+namespace win16::kernel {
+
+namespace {
+
+    constexpr char NeedsWindows[] = "This program requires Microsoft Windows.\n";
+
+    DosBoxFactory g_dos_box_factory;
+
+    // Every program run from a COMMAND.COM gets a copy of its parent's environment, so a
+    // SET in a DOS box changes nothing for Windows.
+    pc::dos::DosEnvironment inherited_environment()
+    {
+        auto* env = pc::dos::current_environment();
+        return env ? *env : pc::dos::DosEnvironment {};
+    }
+
+    std::string command_tail(int argc, char** argv)
+    {
+        std::string tail;
+        for (int i = 1; i < argc; ++i) {
+            tail += ' ';
+            tail += argv[i];
+        }
+        return tail;
+    }
+
+    int command_dos_main(int argc, char** argv, DosOutputSink const& output)
+    {
+        auto* d = dos();
+        if (!d)
+            return 1;
+        pc::dos::DosEnvironment env = inherited_environment();
+        pc::dos::CommandInterpreter shell(
+            *d, env, d->current_process(), dos_program_runner(), [&output](std::string_view line) {
+                std::string text(line);
+                text += '\n';
+                if (output.print)
+                    output.print(output.context, text.c_str());
+            });
+        return shell.run_command_switch(command_tail(argc, argv));
+    }
+
+    int command_win_main(HINSTANCE, HINSTANCE, LPSTR lpCmdLine, int)
+    {
+        auto* d = dos();
+        if (!d)
+            return 1;
+        std::unique_ptr<DosBox> box;
+        if (g_dos_box_factory)
+            box = g_dos_box_factory("COMMAND");
+        pc::dos::DosEnvironment env = inherited_environment();
+        int status;
+        {
+            pc::dos::CommandInterpreter shell(
+                *d, env, d->current_process(), dos_program_runner(), [&box](std::string_view line) {
+                    session_events().dos_line(line);
+                    if (box)
+                        box->line(line);
+                });
+            status = shell.run_command_switch(lpCmdLine ? lpCmdLine : "");
+        }
+        box.reset();
+        // Windows sets the display mode again when a DOS application gives the screen
+        // back, and the board then takes the rate the refresh fields select now.
+        if (auto* m = pc::current_machine())
+            m->s3().set_mode(m->s3().mode());
+        return status;
+    }
+
+    BuiltinRegistrar const g_command(
+        { .name = "COMMAND", .win_main = command_win_main, .dos_main = command_dos_main });
+
+}
+
+void set_dos_box_factory(DosBoxFactory factory) { g_dos_box_factory = std::move(factory); }
+
+pc::dos::ProgramRunner dos_program_runner()
+{
+    return [](std::string const&, std::span<std::uint8_t const> image, std::vector<std::string> const& argv,
+               pc::dos::DosPrint const& print) -> pc::dos::LaunchResult {
+        auto name = read_module_stub(image);
+        if (!name)
+            return { pc::dos::LaunchKind::NotExecutable, 1 };
+        if (*name == "WIN")
+            return { pc::dos::LaunchKind::StartsWindows, 0 };
+        BuiltinModule const* builtin = find_builtin(name->c_str());
+        if (!builtin || !builtin->dos_main) {
+            print(NeedsWindows);
+            return { pc::dos::LaunchKind::Ran, 1 };
+        }
+        std::vector<std::string> words = argv;
+        std::vector<char*> pointers;
+        for (auto& w : words)
+            pointers.push_back(w.data());
+        pointers.push_back(nullptr);
+        DosOutputSink sink { [](void* context, char const* text) {
+                                (*static_cast<pc::dos::DosPrint const*>(context))(text);
+                            },
+            const_cast<pc::dos::DosPrint*>(&print) };
+        int code = builtin->dos_main(static_cast<int>(words.size()), pointers.data(), sink);
+        return { pc::dos::LaunchKind::Ran, code };
+    };
+}
+
+}
