@@ -1,0 +1,137 @@
+// The interactive loop: host input to USER's hardware input, the virtual clock paced to the
+// host's, and the monitor's picture (viewport, power state, mode in the title) to the sink.
+#include "app/front_end.h"
+
+#include "app/command.h"
+#include "pc/machine.h"
+#include "pc/monitor.h"
+#include "win16/gdi/png_writer.h"
+#include "win16/session/session.h"
+#include "win16/user/input.h"
+#include "win16/user/runner.h"
+#include "win16/user/screen.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <windows.h>
+
+namespace app {
+
+namespace {
+
+    class SessionInput final : public InputSink {
+    public:
+        explicit SessionInput(win16::session::Session& session)
+            : m_session(session)
+        {
+        }
+        void mouse_move(int x, int y) override
+        {
+            POINT p = to_screen(x, y);
+            win16::user::mouse_event(p.x, p.y, win16::user::MouseButton::None, false);
+            win16::user::wake_interactive();
+        }
+        void mouse_button(int button, bool down, int x, int y) override
+        {
+            if (button > 1)
+                return;
+            POINT p = to_screen(x, y);
+            win16::user::mouse_event(
+                p.x, p.y, button == 0 ? win16::user::MouseButton::Left : win16::user::MouseButton::Right, down);
+            win16::user::wake_interactive();
+        }
+        void key(int vk, bool down, int ch) override
+        {
+            if (vk == VK_MENU)
+                m_alt = down;
+            win16::user::key_event(static_cast<UINT>(vk), down, static_cast<char>(ch), m_alt && vk != VK_MENU);
+            win16::user::wake_interactive();
+        }
+        void screenshot_requested() override { m_screenshot = true; }
+
+        bool take_screenshot_request()
+        {
+            bool r = m_screenshot;
+            m_screenshot = false;
+            return r;
+        }
+
+    private:
+        // The window shows the viewport; the PC's mouse works in screen coordinates.
+        POINT to_screen(int x, int y)
+        {
+            RECT v = m_session.viewport();
+            return POINT { v.left + x, v.top + y };
+        }
+
+        win16::session::Session& m_session;
+        bool m_alt = false;
+        bool m_screenshot = false;
+    };
+
+    MonitorPower power_of(pc::DpmsState s)
+    {
+        switch (s) {
+        case pc::DpmsState::Standby:
+            return MonitorPower::Standby;
+        case pc::DpmsState::Suspend:
+            return MonitorPower::Suspend;
+        case pc::DpmsState::Off:
+            return MonitorPower::Off;
+        default:
+            return MonitorPower::On;
+        }
+    }
+
+    void save_screenshot()
+    {
+        for (int n = 1; n < 10000; ++n) {
+            std::string name = "q472-screenshot-" + std::to_string(n) + ".png";
+            std::error_code ec;
+            if (std::filesystem::exists(name, ec))
+                continue;
+            std::string error;
+            if (win16::gdi::write_png(win16::user::screen(), name, error))
+                std::printf("screenshot: %s\n", name.c_str());
+            else
+                std::fprintf(stderr, "q472: screenshot: %s\n", error.c_str());
+            std::fflush(stdout);
+            return;
+        }
+    }
+
+}
+
+std::string front_end_title(win16::session::Session const& session, pc::Machine const& machine)
+{
+    auto const& d = session.display();
+    return "Q472 - " + std::to_string(d.mode_width) + "x" + std::to_string(d.mode_height) + " " + d.colours
+        + " colours " + machine.refresh().text();
+}
+
+RunEnd run_front_end(win16::session::Session& session, pc::Machine& machine, ScreenSink& sink)
+{
+    SessionInput input(session);
+    int generation = 0;
+    while (session.is_open()) {
+        if (!sink.pump(input, 0))
+            break;
+        if (input.take_screenshot_request())
+            save_screenshot();
+        auto r = win16::user::run_interactive_slice(16);
+        if (r.outcome == win16::user::RunOutcome::Watchdog)
+            return { ExitWatchdog, r.task };
+        if (session.pending() != win16::session::Ending::None && !session.finish_pending())
+            break;
+        if (generation != session.generation()) {
+            generation = session.generation();
+            sink.set_title(front_end_title(session, machine));
+        }
+        RECT v = session.viewport();
+        sink.set_power(power_of(machine.monitor().dpms()));
+        sink.present(win16::user::screen(), v.left, v.top, v.right - v.left, v.bottom - v.top);
+    }
+    return { ExitOk, {} };
+}
+
+}

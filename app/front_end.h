@@ -1,0 +1,25 @@
+// The interactive front end: a session shown in a host window, with the host's mouse and
+// keyboard turned into the PC's input, until the window is closed or Windows ends.
+#pragma once
+
+#include "app/screen_sink.h"
+#include "app/script_runner.h"
+
+namespace pc {
+class Machine;
+}
+
+namespace win16::session {
+class Session;
+}
+
+namespace app {
+
+// The window title for the session's mode: "Q472 - 1024x768 256 colours 75 Hz".
+std::string front_end_title(win16::session::Session const& session, pc::Machine const& machine);
+
+// Runs until the user closes the window (ExitOk), Windows ends (ExitOk) or the watchdog
+// fires (ExitWatchdog). Ctrl+F12 writes q472-screenshot-N.png into the current directory.
+RunEnd run_front_end(win16::session::Session& session, pc::Machine& machine, ScreenSink& sink);
+
+}

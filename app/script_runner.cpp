@@ -1,0 +1,535 @@
+// The script runner: before every command the session must settle and the command's target
+// exist, within 60 s of virtual time and 30 s of host time; then the command acts through
+// the hardware input, the window tree and the machine, as a person at the PC would.
+#include "app/script_runner.h"
+
+#include "app/command.h"
+#include "pc/dos/dos_env.h"
+#include "pc/machine.h"
+#include "pc/machine_dir.h"
+#include "pc/monitor.h"
+#include "win16/gdi/png_writer.h"
+#include "win16/kernel/code_page.h"
+#include "win16/kernel/code_page_convert.h"
+#include "win16/session/program_start.h"
+#include "win16/session/session.h"
+#include "win16/user/input.h"
+#include "win16/user/runner.h"
+#include "win16/user/screen.h"
+#include "win16/user/window.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <windows.h>
+
+namespace app {
+
+namespace {
+
+    using script::Op;
+    using script::Step;
+    using win16::session::Ending;
+    using win16::session::Session;
+
+    // The control messages the checks send; the numbers are those of the Windows 3.1 controls.
+    constexpr UINT ButtonGetCheck = WM_USER + 0;
+    constexpr UINT ComboGetCount = WM_USER + 6;
+    constexpr UINT ComboGetCurSel = WM_USER + 7;
+    constexpr UINT ComboGetText = WM_USER + 8;
+    constexpr UINT ListGetCurSel = WM_USER + 9;
+    constexpr UINT ListGetText = WM_USER + 10;
+    constexpr UINT ListGetCount = WM_USER + 12;
+
+    std::string to_session(std::string const& utf8) { return win16::utf8_to_code_page(win16::session_code_page(), utf8); }
+    std::string to_utf8(std::string const& bytes)
+    {
+        return script::escape(win16::code_page_to_utf8(win16::session_code_page(), bytes));
+    }
+
+    std::string class_of(HWND hwnd)
+    {
+        char name[64] = {};
+        GetClassName(hwnd, name, sizeof name);
+        return name;
+    }
+
+    bool iequals(std::string const& a, std::string const& b)
+    {
+        return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+            return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+        });
+    }
+
+    std::string text_of(HWND hwnd)
+    {
+        auto* w = win16::user::find_window(hwnd);
+        return w ? w->text : std::string();
+    }
+
+    HWND top_level_titled(std::string const& utf8_title)
+    {
+        std::string title = to_session(utf8_title);
+        for (auto* w : win16::user::top_level())
+            if (win16::user::is_visible(*w) && w->text == title)
+                return w->handle;
+        return 0;
+    }
+
+    // The box a message box or a disk prompt shows: the topmost visible top-level window
+    // with a button and a static text among its children.
+    HWND open_box()
+    {
+        for (auto* w : win16::user::top_level()) {
+            if (!win16::user::is_visible(*w))
+                continue;
+            bool button = false, text = false;
+            for (auto* c : w->children) {
+                button = button || iequals(class_of(c->handle), "Button");
+                text = text || iequals(class_of(c->handle), "Static");
+            }
+            if (button && text)
+                return w->handle;
+        }
+        return 0;
+    }
+
+    struct Runner {
+        ScriptTarget target;
+        std::string file;
+        std::string chosen_title;
+        Step const* step = nullptr;
+
+        void fail(std::string const& message) const
+        {
+            std::fprintf(stderr, "%s:%d: %s: %s\n", file.c_str(), step->line, step->source.c_str(), message.c_str());
+        }
+
+        HWND target_window() const
+        {
+            if (!chosen_title.empty())
+                return top_level_titled(chosen_title);
+            return GetActiveWindow();
+        }
+
+        // The control a step names in the target window, or 0 with the reason.
+        HWND find_control(script::Target const& t, std::string& problem) const
+        {
+            HWND parent = target_window();
+            if (!parent) {
+                problem = chosen_title.empty() ? "no window is active" : "no window titled \"" + chosen_title + "\"";
+                return 0;
+            }
+            auto* w = win16::user::find_window(parent);
+            if (!w) {
+                problem = "the target window is gone";
+                return 0;
+            }
+            std::vector<HWND> matches;
+            for (auto* c : w->children) {
+                if (t.by_class() ? iequals(class_of(c->handle), t.class_name) : c->id == t.id)
+                    matches.push_back(c->handle);
+            }
+            // Children are kept in Z order; handles grow with creation, so sorting gives creation order.
+            std::sort(matches.begin(), matches.end());
+            std::string what = t.describe() + " in \"" + to_utf8(w->text) + "\"";
+            if (t.by_class() && t.index >= 0) {
+                if (t.index < static_cast<int>(matches.size()))
+                    return matches[static_cast<size_t>(t.index)];
+                problem = "no " + what + " (the window has " + std::to_string(matches.size()) + " of that class)";
+                return 0;
+            }
+            if (matches.size() == 1)
+                return matches.front();
+            problem = matches.empty() ? "no " + what : what + " is not unique (" + std::to_string(matches.size()) + " found)";
+            return 0;
+        }
+
+        // Runs the session until it settles and `ready` holds, carrying out restarts. `ok`
+        // is false when the session settled and the target is still missing.
+        RunEnd wait_until(std::function<bool()> const& ready, std::string const& target_text, bool& ok)
+        {
+            ok = false;
+            Session& s = target.session;
+            for (;;) {
+                if (!s.is_open()) {
+                    fail("Windows has ended");
+                    return { ExitFailure, {} };
+                }
+                auto r = win16::user::run_until(
+                    [&] { return s.pending() != Ending::None || (win16::user::is_settled() && (!ready || ready())); },
+                    { 60'000, target.host_bound_ms });
+                if (r.outcome == win16::user::RunOutcome::Watchdog)
+                    return { ExitWatchdog, r.task };
+                if (s.pending() != Ending::None) {
+                    s.finish_pending();
+                    continue;
+                }
+                if (r.outcome == win16::user::RunOutcome::ConditionMet) {
+                    ok = true;
+                    return { ExitOk, {} };
+                }
+                if (r.outcome == win16::user::RunOutcome::Settled)
+                    return { ExitOk, {} };
+                std::string bound = r.outcome == win16::user::RunOutcome::VirtualBound
+                    ? "60 s of virtual time"
+                    : std::to_string(target.host_bound_ms / 1000) + " s of host time";
+                fail("timed out after " + bound + " waiting for " + target_text + "; busy task: "
+                    + (r.task.empty() ? std::string("none") : r.task));
+                return { ExitFailure, {} };
+            }
+        }
+
+        void click_at(int x, int y, int times)
+        {
+            for (int i = 0; i < times; ++i) {
+                win16::user::mouse_event(x, y, win16::user::MouseButton::Left, true);
+                win16::user::mouse_event(x, y, win16::user::MouseButton::Left, false);
+            }
+        }
+
+        RunEnd expect(bool good, std::string const& expected, std::string const& found)
+        {
+            if (good)
+                return { ExitOk, {} };
+            fail("expected " + expected + ", found " + found);
+            return { ExitFailure, {} };
+        }
+
+        RunEnd not_available(std::string const& what)
+        {
+            fail(what + " are not available yet in this Windows");
+            return { ExitFailure, {} };
+        }
+
+        RunEnd run_step(Step const& st);
+    };
+
+    UINT key_char(script::KeyStroke const& k)
+    {
+        switch (k.vk) {
+        case VK_RETURN:
+            return '\r';
+        case VK_TAB:
+            return '\t';
+        case VK_ESCAPE:
+            return 0x1B;
+        case VK_SPACE:
+            return ' ';
+        default:
+            return k.alt && k.vk >= 'A' && k.vk <= 'Z' ? static_cast<UINT>(k.vk - 'A' + 'a') : 0;
+        }
+    }
+
+    RunEnd Runner::run_step(Step const& st)
+    {
+        step = &st;
+        bool ok = false;
+        auto wait_settled = [&]() { return wait_until(nullptr, "the session to settle", ok); };
+        auto wait_control = [&](HWND& out) -> RunEnd {
+            std::string problem;
+            RunEnd e = wait_until([&] { return find_control(st.target, problem) != 0; }, st.target.describe(), ok);
+            if (e.code != ExitOk)
+                return e;
+            out = find_control(st.target, problem);
+            if (!out) {
+                fail(problem);
+                return { ExitFailure, {} };
+            }
+            return e;
+        };
+
+        switch (st.op) {
+        case Op::Click:
+        case Op::DblClick: {
+            HWND c = 0;
+            if (auto e = wait_control(c); e.code != ExitOk)
+                return e;
+            RECT r = win16::user::window_rect_on_screen(*win16::user::find_window(c));
+            click_at((r.left + r.right) / 2, (r.top + r.bottom) / 2, st.op == Op::Click ? 1 : 2);
+            return { ExitOk, {} };
+        }
+        case Op::ClickAt:
+        case Op::DblClickAt:
+            if (auto e = wait_settled(); e.code != ExitOk)
+                return e;
+            click_at(static_cast<int>(st.numbers[0]), static_cast<int>(st.numbers[1]), st.op == Op::ClickAt ? 1 : 2);
+            return { ExitOk, {} };
+        case Op::Drag: {
+            if (auto e = wait_settled(); e.code != ExitOk)
+                return e;
+            int x1 = static_cast<int>(st.numbers[0]), y1 = static_cast<int>(st.numbers[1]);
+            int x2 = static_cast<int>(st.numbers[2]), y2 = static_cast<int>(st.numbers[3]);
+            win16::user::mouse_event(x1, y1, win16::user::MouseButton::Left, true);
+            // A hand moves through the points between, and a move loop follows each of them.
+            constexpr int Steps = 8;
+            for (int i = 1; i <= Steps; ++i) {
+                win16::user::mouse_event(x1 + (x2 - x1) * i / Steps, y1 + (y2 - y1) * i / Steps,
+                    win16::user::MouseButton::None, false);
+                if (auto e = wait_settled(); e.code != ExitOk)
+                    return e;
+            }
+            win16::user::mouse_event(x2, y2, win16::user::MouseButton::Left, false);
+            return { ExitOk, {} };
+        }
+        case Op::Key: {
+            if (auto e = wait_settled(); e.code != ExitOk)
+                return e;
+            auto const& k = st.key;
+            if (k.shift)
+                win16::user::key_event(VK_SHIFT, true);
+            win16::user::key_event(static_cast<UINT>(k.vk), true, static_cast<char>(key_char(k)), k.alt);
+            win16::user::key_event(static_cast<UINT>(k.vk), false, 0, k.alt);
+            if (k.shift)
+                win16::user::key_event(VK_SHIFT, false);
+            return { ExitOk, {} };
+        }
+        case Op::Type: {
+            if (auto e = wait_settled(); e.code != ExitOk)
+                return e;
+            for (char ch : to_session(st.text)) {
+                auto b = static_cast<unsigned char>(ch);
+                UINT vk = std::isalpha(b) && b < 0x80 ? static_cast<UINT>(std::toupper(b))
+                    : std::isdigit(b)                 ? b
+                    : b == ' '                        ? VK_SPACE
+                                                      : 0;
+                win16::user::key_event(vk, true, ch);
+                win16::user::key_event(vk, false, 0);
+            }
+            return { ExitOk, {} };
+        }
+        case Op::Select:
+            // FIXME: picking an entry with the mouse needs the drop-down list of the combo box.
+            return not_available("combo box drop-down lists");
+        case Op::OpenItem:
+            // FIXME: needs Program Manager's item windows.
+            return not_available("Program Manager items");
+        case Op::Answer: {
+            if (auto e = wait_until([] { return open_box() != 0; }, "a message box", ok); e.code != ExitOk)
+                return e;
+            HWND box = open_box();
+            if (!box) {
+                fail("no message box is open");
+                return { ExitFailure, {} };
+            }
+            struct Word {
+                char const* word;
+                int id;
+            } static constexpr Words[] = { { "ok", IDOK }, { "cancel", IDCANCEL }, { "yes", IDYES }, { "no", IDNO } };
+            int id = 0;
+            for (auto const& w : Words)
+                if (iequals(st.text, w.word))
+                    id = w.id;
+            HWND button = GetDlgItem(box, id);
+            if (!button) {
+                fail("the message box \"" + to_utf8(text_of(box)) + "\" has no " + st.text + " button");
+                return { ExitFailure, {} };
+            }
+            RECT r = win16::user::window_rect_on_screen(*win16::user::find_window(button));
+            click_at((r.left + r.right) / 2, (r.top + r.bottom) / 2, 1);
+            return { ExitOk, {} };
+        }
+        case Op::Run: {
+            if (auto e = wait_settled(); e.code != ExitOk)
+                return e;
+            UINT code = win16::session::start_program(to_session(st.text).c_str(), SW_SHOWNORMAL);
+            if (code < 32) {
+                fail("cannot start " + st.text + " (WinExec code " + std::to_string(code) + ")");
+                return { ExitFailure, {} };
+            }
+            return { ExitOk, {} };
+        }
+        case Op::Window:
+        case Op::Close:
+        case Op::Minimize: {
+            bool titled = !st.text.empty();
+            auto find = [&] { return titled ? top_level_titled(st.text) : GetActiveWindow(); };
+            std::string what = titled ? "a window titled \"" + st.text + "\"" : "an active window";
+            if (auto e = wait_until([&] { return find() != 0; }, what, ok); e.code != ExitOk)
+                return e;
+            HWND hwnd = find();
+            if (!hwnd) {
+                fail("no " + what.substr(what.find(' ') + 1));
+                return { ExitFailure, {} };
+            }
+            if (st.op == Op::Window)
+                chosen_title = st.text;
+            else
+                PostMessage(hwnd, WM_SYSCOMMAND, st.op == Op::Close ? SC_CLOSE : SC_MINIMIZE, 0);
+            return { ExitOk, {} };
+        }
+        case Op::InsertDisk:
+        case Op::EjectDisk: {
+            if (auto e = wait_settled(); e.code != ExitOk)
+                return e;
+            char drive = st.drive.empty() ? 'A' : static_cast<char>(std::toupper(static_cast<unsigned char>(st.drive[0])));
+            std::string error;
+            bool done = st.op == Op::InsertDisk
+                ? pc::dos::insert_floppy(target.dir, pc::dos::current_dos(), drive, st.text, error)
+                : pc::dos::eject_floppy(target.dir, pc::dos::current_dos(), drive, error);
+            if (!done) {
+                fail(error);
+                return { ExitFailure, {} };
+            }
+            return { ExitOk, {} };
+        }
+        case Op::ExpectBox: {
+            if (auto e = wait_until([] { return open_box() != 0; }, "a message box", ok); e.code != ExitOk)
+                return e;
+            HWND box = open_box();
+            std::string want = to_session(st.text);
+            std::string found;
+            if (box) {
+                for (auto* c : win16::user::find_window(box)->children) {
+                    if (!iequals(class_of(c->handle), "Static") || c->text.empty())
+                        continue;
+                    if (c->text == want)
+                        return { ExitOk, {} };
+                    found += (found.empty() ? "\"" : ", \"") + to_utf8(c->text) + "\"";
+                }
+            }
+            return expect(false, "a message box \"" + script::escape(st.text) + "\"",
+                box ? "the box \"" + to_utf8(text_of(box)) + "\" saying " + (found.empty() ? "nothing" : found)
+                    : "no message box");
+        }
+        case Op::ExpectWindow: {
+            if (auto e = wait_until(
+                    [&] { return top_level_titled(st.text) != 0; }, "a window titled \"" + st.text + "\"", ok);
+                e.code != ExitOk)
+                return e;
+            std::string titles;
+            for (auto* w : win16::user::top_level())
+                if (win16::user::is_visible(*w))
+                    titles += (titles.empty() ? "\"" : ", \"") + to_utf8(w->text) + "\"";
+            return expect(ok, "a window titled \"" + st.text + "\"", titles.empty() ? "no windows" : titles);
+        }
+        case Op::ExpectText:
+        case Op::ExpectChecked:
+        case Op::ExpectUnchecked:
+        case Op::ExpectEnabled:
+        case Op::ExpectDisabled:
+        case Op::ExpectList:
+        case Op::ExpectSelected: {
+            HWND c = 0;
+            if (auto e = wait_control(c); e.code != ExitOk)
+                return e;
+            bool combo = iequals(class_of(c), "ComboBox");
+            switch (st.op) {
+            case Op::ExpectText: {
+                std::string text = text_of(c);
+                return expect(text == to_session(st.text), "\"" + script::escape(st.text) + "\"", "\"" + to_utf8(text) + "\"");
+            }
+            case Op::ExpectChecked:
+            case Op::ExpectUnchecked: {
+                bool checked = SendMessage(c, ButtonGetCheck, 0, 0) != 0;
+                bool want = st.op == Op::ExpectChecked;
+                return expect(checked == want, want ? "checked" : "unchecked", checked ? "checked" : "unchecked");
+            }
+            case Op::ExpectEnabled:
+            case Op::ExpectDisabled: {
+                bool enabled = IsWindowEnabled(c);
+                bool want = st.op == Op::ExpectEnabled;
+                return expect(enabled == want, want ? "enabled" : "disabled", enabled ? "enabled" : "disabled");
+            }
+            case Op::ExpectList: {
+                LRESULT count = SendMessage(c, combo ? ComboGetCount : ListGetCount, 0, 0);
+                std::vector<std::string> entries;
+                for (LRESULT i = 0; i < count && i < 1000; ++i) {
+                    char buffer[256] = {};
+                    SendMessage(c, combo ? ComboGetText : ListGetText, static_cast<WPARAM>(i),
+                        reinterpret_cast<LPARAM>(buffer));
+                    entries.push_back(buffer);
+                }
+                std::vector<std::string> want;
+                for (auto const& e : st.list)
+                    want.push_back(to_session(e));
+                auto join = [](std::vector<std::string> const& v, bool convert) {
+                    std::string out;
+                    for (auto const& e : v)
+                        out += (out.empty() ? "" : "|") + (convert ? to_utf8(e) : e);
+                    return out.empty() ? std::string("an empty list") : out;
+                };
+                return expect(entries == want, join(st.list, false), join(entries, true));
+            }
+            default: {
+                LRESULT sel = SendMessage(c, combo ? ComboGetCurSel : ListGetCurSel, 0, 0);
+                return expect(sel == st.numbers[0], "entry " + std::to_string(st.numbers[0]) + " selected",
+                    sel < 0 ? "no selection" : "entry " + std::to_string(sel) + " selected");
+            }
+            }
+        }
+        case Op::ExpectDpms: {
+            if (auto e = wait_settled(); e.code != ExitOk)
+                return e;
+            auto want = pc::parse_dpms(st.text);
+            auto now = target.machine.monitor().dpms();
+            return expect(want && *want == now, st.text, pc::dpms_name(now));
+        }
+        case Op::WaitIdle:
+            return wait_settled();
+        case Op::WaitMs: {
+            if (!target.session.is_open()) {
+                fail("Windows has ended");
+                return { ExitFailure, {} };
+            }
+            auto r = win16::user::advance(static_cast<std::uint64_t>(st.numbers[0]), target.host_bound_ms);
+            if (r.outcome == win16::user::RunOutcome::Watchdog)
+                return { ExitWatchdog, r.task };
+            if (r.outcome == win16::user::RunOutcome::HostBound) {
+                fail("the wait took more than 30 s of host time; busy task: " + r.task);
+                return { ExitFailure, {} };
+            }
+            target.session.finish_pending();
+            return { ExitOk, {} };
+        }
+        case Op::Screenshot: {
+            if (auto e = wait_settled(); e.code != ExitOk)
+                return e;
+            std::string error;
+            if (!win16::gdi::write_png(win16::user::screen(), st.text, error)) {
+                fail(error);
+                return { ExitFailure, {} };
+            }
+            return { ExitOk, {} };
+        }
+        }
+        return { ExitOk, {} };
+    }
+
+}
+
+RunEnd run_script(script::Script const& script, ScriptTarget target)
+{
+    Runner runner { target, script.file, {}, nullptr };
+    for (auto const& st : script.steps) {
+        RunEnd end = runner.run_step(st);
+        if (end.code != ExitOk)
+            return end;
+    }
+    return { ExitOk, {} };
+}
+
+RunEnd settle_session(Session& session, std::string const& what, int host_bound_ms)
+{
+    for (;;) {
+        if (!session.is_open())
+            return { ExitOk, {} };
+        auto r = win16::user::run_until(
+            [&] { return session.pending() != Ending::None || win16::user::is_settled(); }, { 60'000, host_bound_ms });
+        if (r.outcome == win16::user::RunOutcome::Watchdog)
+            return { ExitWatchdog, r.task };
+        if (session.pending() != Ending::None) {
+            session.finish_pending();
+            continue;
+        }
+        if (r.outcome == win16::user::RunOutcome::VirtualBound || r.outcome == win16::user::RunOutcome::HostBound) {
+            std::fprintf(stderr, "q472 %s: the session did not settle within %s; busy task: %s\n", what.c_str(),
+                r.outcome == win16::user::RunOutcome::VirtualBound ? "60 s of virtual time" : "30 s of host time",
+                r.task.c_str());
+            return { ExitFailure, {} };
+        }
+        return { ExitOk, {} };
+    }
+}
+
+}

@@ -1,0 +1,206 @@
+// The session commands: boot, win, install, setup and dimwell start Windows on the machine,
+// run it headless (to the first settle, or through a script) or in a window, then close it
+// as Windows closes and save the machine's state.
+#include "app/command.h"
+#include "app/event_log.h"
+#include "app/front_end.h"
+#include "app/powered_machine.h"
+#include "app/script.h"
+#include "app/script_runner.h"
+#include "app/sdl_window.h"
+#include "pc/dos/dos_env.h"
+#include "pc/profile.h"
+#include "win16/gdi/png_writer.h"
+#include "win16/kernel/events.h"
+#include "win16/session/session.h"
+#include "win16/user/screen.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+namespace app {
+
+namespace {
+
+    enum class Kind { Boot, Win, Install, Setup, Dimwell };
+
+    char const* kind_name(Kind k)
+    {
+        switch (k) {
+        case Kind::Boot:
+            return "boot";
+        case Kind::Win:
+            return "win";
+        case Kind::Install:
+            return "install";
+        case Kind::Setup:
+            return "setup";
+        default:
+            return "dimwell";
+        }
+    }
+
+    char const* winexec_meaning(unsigned code)
+    {
+        switch (code) {
+        case 2:
+            return "file not found";
+        case 3:
+            return "path not found";
+        case 11:
+            return "not a Windows program";
+        default:
+            return "cannot run";
+        }
+    }
+
+    // The host watchdog fired: a task still holds the machine, so nothing can be closed or
+    // saved safely; the process ends here.
+    [[noreturn]] void watchdog_exit(std::string const& task)
+    {
+        std::fprintf(stderr, "q472: watchdog: task %s has not yielded for 30 s of host time\n", task.c_str());
+        std::fflush(nullptr);
+        std::_Exit(ExitWatchdog);
+    }
+
+    int run_session(Context& ctx, Kind kind)
+    {
+        std::string const name = kind_name(kind);
+        // The whole script is checked before anything runs.
+        std::optional<script::Script> script;
+        if (ctx.script) {
+            std::string error;
+            script = script::load(*ctx.script, error);
+            if (!script) {
+                std::fprintf(stderr, "q472: %s\n", error.c_str());
+                return ExitUsage;
+            }
+        }
+
+        std::unique_ptr<ScreenSink> window;
+        if (!ctx.headless) {
+            std::string error;
+            // Without an X or Wayland display SDL may still start a video driver that draws
+            // nowhere; a person would see nothing, so that counts as no display.
+            bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") || std::getenv("SDL_VIDEODRIVER");
+            if (!display)
+                error = "no display for a window (DISPLAY is not set); run headless instead: --headless --script FILE";
+            else
+                window = open_sdl_window(640, 480, error);
+            if (!window) {
+                std::fprintf(stderr, "q472 %s: %s\n", name.c_str(), error.c_str());
+                return ExitNoDisplay;
+            }
+        }
+
+        PoweredMachine pm;
+        bool was_on = false;
+        {
+            auto dir = ctx.open_machine();
+            if (!dir)
+                return ExitMachine;
+            was_on = dir->state().get("power", "on", "no") == "yes";
+        }
+        if (int code = open_powered_machine(ctx, pm); code != ExitOk)
+            return code;
+        // boot is a power cycle even for a machine that is already on.
+        // FIXME: AUTOEXEC.BAT runs at power-on once COMMAND.COM can run it.
+        if (kind == Kind::Boot && was_on)
+            pm.machine->power_on();
+
+        auto dos = pc::dos::make_dos(*pm.dir);
+        pc::dos::DosScope dos_scope(*dos);
+        pc::MachineScope machine_scope(*pm.machine);
+
+        win16::session::SessionOptions options;
+        switch (kind) {
+        case Kind::Boot:
+            break;
+        case Kind::Win: {
+            for (auto const& a : ctx.args)
+                options.program += (options.program.empty() ? "" : " ") + a;
+            break;
+        }
+        case Kind::Install: {
+            std::string error;
+            if (!pc::dos::insert_floppy(*pm.dir, dos.get(), 'A', "utility", error)) {
+                std::fprintf(stderr, "q472 install: %s\n", error.c_str());
+                return ExitFailure;
+            }
+            options.program = "A:\\INSTALL.EXE";
+            options.program_directory = "A:\\";
+            break;
+        }
+        case Kind::Setup:
+            options.program = "C:\\WINDOWS\\SYSTEM\\VQ472A.EXE SETUP";
+            break;
+        case Kind::Dimwell:
+            options.program = "DIMWELL.EXE";
+            break;
+        }
+
+        std::optional<EventLog> log;
+        if (ctx.log) {
+            log.emplace(stdout, pc::edition_code_page(pm.machine->profile().edition));
+            win16::set_session_events(&*log);
+        }
+        struct Unwatch {
+            ~Unwatch() { win16::set_session_events(nullptr); }
+        } unwatch;
+
+        win16::session::Session session(*pm.machine, options);
+        session.start();
+
+        int result = ExitOk;
+        if (!options.program.empty() && session.program_code() < 32) {
+            std::fprintf(stderr, "q472 %s: cannot start %s (WinExec code %u: %s)\n", name.c_str(),
+                options.program.c_str(), session.program_code(), winexec_meaning(session.program_code()));
+            result = ExitFailure;
+        } else {
+            RunEnd end;
+            if (script)
+                end = run_script(*script, { session, *pm.machine, *pm.dir });
+            else if (window)
+                end = run_front_end(session, *pm.machine, *window);
+            else
+                end = settle_session(session, name);
+            if (end.code == ExitWatchdog)
+                watchdog_exit(end.task);
+            result = end.code;
+        }
+
+        if (ctx.screenshot && session.is_open()) {
+            std::string error;
+            if (!win16::gdi::write_png(win16::user::screen(), *ctx.screenshot, error)) {
+                std::fprintf(stderr, "q472 %s: screenshot: %s\n", name.c_str(), error.c_str());
+                if (result == ExitOk)
+                    result = ExitFailure;
+            }
+        }
+        session.close();
+        if (int saved = save_powered_machine(pm); saved != ExitOk)
+            return saved;
+        return result;
+    }
+
+    int cmd_boot(Context& ctx) { return run_session(ctx, Kind::Boot); }
+    int cmd_win(Context& ctx) { return run_session(ctx, Kind::Win); }
+    int cmd_install(Context& ctx) { return run_session(ctx, Kind::Install); }
+    int cmd_setup(Context& ctx) { return run_session(ctx, Kind::Setup); }
+    int cmd_dimwell(Context& ctx) { return run_session(ctx, Kind::Dimwell); }
+
+    Registrar boot_registrar({ "boot", "",
+        "power-cycle the PC: chip reset, AUTOEXEC.BAT, then Windows with its shell and load=/run= programs", {},
+        true, false, cmd_boot });
+    Registrar win_registrar({ "win", "[CMDLINE]", "start Windows and run CMDLINE in it", {}, true, false, cmd_win });
+    Registrar install_registrar({ "install", "",
+        "put the utility disk into A: and start Windows with A:\\INSTALL.EXE", {}, true, false, cmd_install });
+    Registrar setup_registrar({ "setup", "", "start Windows with C:\\WINDOWS\\SYSTEM\\VQ472A.EXE SETUP", {}, true,
+        false, cmd_setup });
+    Registrar dimwell_registrar({ "dimwell", "", "start Windows with DIMWELL.EXE", {}, true, false, cmd_dimwell });
+
+}
+
+}
