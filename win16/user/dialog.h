@@ -36,8 +36,8 @@ void forget_dialog(HWND hwnd);
 // WM_INITDIALOG and the initial focus. A modal dialog disables its owner as soon as it
 // exists and is not shown here. Returns 0 when the dialog or one of its controls cannot
 // be created.
-HWND create_dialog(DialogTemplate const& tmpl, HINSTANCE instance, HWND owner, DLGPROC proc, LPARAM param,
-    bool modal);
+HWND create_dialog(
+    DialogTemplate const& tmpl, HINSTANCE instance, HWND owner, DLGPROC proc, LPARAM param, bool modal);
 
 // Runs the modal loop of a dialog made by create_dialog(..., modal = true) until
 // EndDialog, then destroys it and returns the EndDialog value. `idle_kind` is the

@@ -15,62 +15,64 @@ ATOM register_system_class(WNDCLASS const& wc);
 
 namespace {
 
-std::map<HWND, std::unique_ptr<Dialog>> g_dialogs;
+    std::map<HWND, std::unique_ptr<Dialog>> g_dialogs;
 
-// Windows scales dialog units with MulDiv, which rounds to the nearest pixel.
-int scale(int value, int numerator, int denominator)
-{
-    long long product = static_cast<long long>(value) * numerator;
-    long long half = denominator / 2;
-    return static_cast<int>(product >= 0 ? (product + half) / denominator : -((-product + half) / denominator));
-}
-
-void ensure_dialog_class()
-{
-    static bool registered = false;
-    if (registered)
-        return;
-    WNDCLASS wc {};
-    wc.style = CS_DBLCLKS | CS_SAVEBITS;
-    wc.lpfnWndProc = DefDlgProc;
-    wc.cbWndExtra = DLGWINDOWEXTRA;
-    wc.hCursor = LoadCursor(0, IDC_ARROW);
-    wc.lpszClassName = "#32770";
-    registered = register_system_class(wc) != 0;
-}
-
-// The template's font: bold on the single-byte code pages, normal weight where the
-// session's texts are double-byte, at the point size for the display's dpi.
-HFONT create_template_font(DialogTemplate const& tmpl)
-{
-    HDC hdc = GetDC(0);
-    int dpi = hdc ? GetDeviceCaps(hdc, LOGPIXELSY) : 96;
-    if (hdc)
-        ReleaseDC(0, hdc);
-    int cp = session_code_page();
-    bool dbcs = cp == 932 || cp == 936 || cp == 949 || cp == 950;
-    int height = -scale(tmpl.point_size, dpi, 72);
-    return CreateFont(height, 0, 0, 0, dbcs ? FW_NORMAL : FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-        CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, tmpl.face_name.c_str());
-}
-
-std::string item_text(DialogItemTemplate const& item)
-{
-    if (item.text.ordinal)
-        return "#" + std::to_string(*item.text.ordinal);
-    return item.text.name;
-}
-
-void destroy_partial(HWND hwnd)
-{
-    if (auto* d = find_dialog(hwnd)) {
-        if (d->disabled_owner) {
-            EnableWindow(d->disabled_owner, TRUE);
-            d->disabled_owner = 0;
-        }
+    // Windows scales dialog units with MulDiv, which rounds to the nearest pixel.
+    int scale(int value, int numerator, int denominator)
+    {
+        long long product = static_cast<long long>(value) * numerator;
+        long long half = denominator / 2;
+        return static_cast<int>(
+            product >= 0 ? (product + half) / denominator : -((-product + half) / denominator));
     }
-    DestroyWindow(hwnd);
-}
+
+    void ensure_dialog_class()
+    {
+        static bool registered = false;
+        if (registered)
+            return;
+        WNDCLASS wc {};
+        wc.style = CS_DBLCLKS | CS_SAVEBITS;
+        wc.lpfnWndProc = DefDlgProc;
+        wc.cbWndExtra = DLGWINDOWEXTRA;
+        wc.hCursor = LoadCursor(0, IDC_ARROW);
+        wc.lpszClassName = "#32770";
+        registered = register_system_class(wc) != 0;
+    }
+
+    // The template's font: bold on the single-byte code pages, normal weight where the
+    // session's texts are double-byte, at the point size for the display's dpi.
+    HFONT create_template_font(DialogTemplate const& tmpl)
+    {
+        HDC hdc = GetDC(0);
+        int dpi = hdc ? GetDeviceCaps(hdc, LOGPIXELSY) : 96;
+        if (hdc)
+            ReleaseDC(0, hdc);
+        int cp = session_code_page();
+        bool dbcs = cp == 932 || cp == 936 || cp == 949 || cp == 950;
+        int height = -scale(tmpl.point_size, dpi, 72);
+        return CreateFont(height, 0, 0, 0, dbcs ? FW_NORMAL : FW_BOLD, 0, 0, 0, DEFAULT_CHARSET,
+            OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
+            tmpl.face_name.c_str());
+    }
+
+    std::string item_text(DialogItemTemplate const& item)
+    {
+        if (item.text.ordinal)
+            return "#" + std::to_string(*item.text.ordinal);
+        return item.text.name;
+    }
+
+    void destroy_partial(HWND hwnd)
+    {
+        if (auto* d = find_dialog(hwnd)) {
+            if (d->disabled_owner) {
+                EnableWindow(d->disabled_owner, TRUE);
+                d->disabled_owner = 0;
+            }
+        }
+        DestroyWindow(hwnd);
+    }
 
 }
 
@@ -131,7 +133,8 @@ std::vector<HWND> dialog_controls(HWND hwnd)
     return out;
 }
 
-HWND create_dialog(DialogTemplate const& tmpl, HINSTANCE instance, HWND owner, DLGPROC proc, LPARAM param, bool modal)
+HWND create_dialog(
+    DialogTemplate const& tmpl, HINSTANCE instance, HWND owner, DLGPROC proc, LPARAM param, bool modal)
 {
     ensure_dialog_class();
     std::erase_if(g_dialogs, [](auto const& entry) {
@@ -177,8 +180,8 @@ HWND create_dialog(DialogTemplate const& tmpl, HINSTANCE instance, HWND owner, D
     int cy = frame.bottom - frame.top;
 
     char const* class_name = tmpl.class_name.empty() ? "#32770" : tmpl.class_name.c_str();
-    HWND hwnd = CreateWindowEx(ex_style, class_name, tmpl.caption.c_str(), style & ~WS_VISIBLE, x, y, cx, cy, owner,
-        menu, instance, nullptr);
+    HWND hwnd = CreateWindowEx(ex_style, class_name, tmpl.caption.c_str(), style & ~WS_VISIBLE, x, y, cx, cy,
+        owner, menu, instance, nullptr);
     if (!hwnd) {
         if (font)
             DeleteObject(font);

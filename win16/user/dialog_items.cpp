@@ -25,8 +25,8 @@ int GetDlgItemText(HWND hDlg, int nIDDlgItem, LPSTR lpString, int nMaxCount)
     lpString[0] = 0;
     if (nMaxCount > 0xFFFF)
         nMaxCount = 0xFFFF;
-    return static_cast<int>(
-        SendDlgItemMessage(hDlg, nIDDlgItem, WM_GETTEXT, static_cast<WPARAM>(nMaxCount), reinterpret_cast<LPARAM>(lpString)));
+    return static_cast<int>(SendDlgItemMessage(
+        hDlg, nIDDlgItem, WM_GETTEXT, static_cast<WPARAM>(nMaxCount), reinterpret_cast<LPARAM>(lpString)));
 }
 
 void SetDlgItemInt(HWND hDlg, int nIDDlgItem, UINT uValue, BOOL fSigned)
@@ -83,7 +83,10 @@ void CheckRadioButton(HWND hDlg, int nIDFirstButton, int nIDLastButton, int nIDC
     }
 }
 
-void CheckDlgButton(HWND hDlg, int nIDButton, UINT uCheck) { SendDlgItemMessage(hDlg, nIDButton, BM_SETCHECK, uCheck, 0); }
+void CheckDlgButton(HWND hDlg, int nIDButton, UINT uCheck)
+{
+    SendDlgItemMessage(hDlg, nIDButton, BM_SETCHECK, uCheck, 0);
+}
 
 UINT IsDlgButtonChecked(HWND hDlg, int nIDButton)
 {

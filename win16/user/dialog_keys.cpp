@@ -10,137 +10,137 @@ namespace win16::user {
 
 namespace {
 
-// FIXME: USER keeps no key-state table yet (GetKeyState); the dialog manager follows the
-// Shift key from the key messages it is given, which every dialog loop passes it.
-bool g_shift_down = false;
+    // FIXME: USER keeps no key-state table yet (GetKeyState); the dialog manager follows the
+    // Shift key from the key messages it is given, which every dialog loop passes it.
+    bool g_shift_down = false;
 
-UINT dlg_code(HWND hwnd, MSG* msg = nullptr)
-{
-    return hwnd ? static_cast<UINT>(SendMessage(hwnd, WM_GETDLGCODE, msg ? msg->wParam : 0,
-                                        reinterpret_cast<LPARAM>(msg)))
-                : 0;
-}
-
-bool usable(HWND hwnd)
-{
-    auto* w = find_window(hwnd);
-    return w && (w->style & WS_VISIBLE) && !(w->style & WS_DISABLED);
-}
-
-DWORD style_of(HWND hwnd) { return static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE)); }
-
-// The direct child of the dialog that holds hwnd (controls may have children of their own).
-HWND control_of(HWND dialog, HWND hwnd)
-{
-    auto* w = find_window(hwnd);
-    while (w && w->parent && w->parent->handle != dialog)
-        w = w->parent;
-    return w && w->parent ? w->handle : 0;
-}
-
-int index_of(std::vector<HWND> const& list, HWND h)
-{
-    for (size_t i = 0; i < list.size(); ++i) {
-        if (list[i] == h)
-            return static_cast<int>(i);
+    UINT dlg_code(HWND hwnd, MSG* msg = nullptr)
+    {
+        return hwnd ? static_cast<UINT>(
+                   SendMessage(hwnd, WM_GETDLGCODE, msg ? msg->wParam : 0, reinterpret_cast<LPARAM>(msg)))
+                    : 0;
     }
-    return -1;
-}
 
-// True when the text holds "&c" for the character, ignoring case; "&&" is a literal '&'.
-bool has_mnemonic(char const* text, unsigned char c)
-{
-    int cp = session_code_page();
-    for (size_t i = 0; text[i]; ++i) {
-        auto b = static_cast<unsigned char>(text[i]);
-        if (is_lead_byte(cp, b) && text[i + 1]) {
-            ++i;
-            continue;
-        }
-        if (b != '&')
-            continue;
-        auto next = static_cast<unsigned char>(text[i + 1]);
-        if (next == '&') {
-            ++i;
-            continue;
-        }
-        return next && std::toupper(next) == std::toupper(c);
+    bool usable(HWND hwnd)
+    {
+        auto* w = find_window(hwnd);
+        return w && (w->style & WS_VISIBLE) && !(w->style & WS_DISABLED);
     }
-    return false;
-}
 
-bool handle_mnemonic(HWND dialog, HWND focus, unsigned char c)
-{
-    auto controls = dialog_controls(dialog);
-    if (controls.empty())
+    DWORD style_of(HWND hwnd) { return static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE)); }
+
+    // The direct child of the dialog that holds hwnd (controls may have children of their own).
+    HWND control_of(HWND dialog, HWND hwnd)
+    {
+        auto* w = find_window(hwnd);
+        while (w && w->parent && w->parent->handle != dialog)
+            w = w->parent;
+        return w && w->parent ? w->handle : 0;
+    }
+
+    int index_of(std::vector<HWND> const& list, HWND h)
+    {
+        for (size_t i = 0; i < list.size(); ++i) {
+            if (list[i] == h)
+                return static_cast<int>(i);
+        }
+        return -1;
+    }
+
+    // True when the text holds "&c" for the character, ignoring case; "&&" is a literal '&'.
+    bool has_mnemonic(char const* text, unsigned char c)
+    {
+        int cp = session_code_page();
+        for (size_t i = 0; text[i]; ++i) {
+            auto b = static_cast<unsigned char>(text[i]);
+            if (is_lead_byte(cp, b) && text[i + 1]) {
+                ++i;
+                continue;
+            }
+            if (b != '&')
+                continue;
+            auto next = static_cast<unsigned char>(text[i + 1]);
+            if (next == '&') {
+                ++i;
+                continue;
+            }
+            return next && std::toupper(next) == std::toupper(c);
+        }
         return false;
-    int start = index_of(controls, control_of(dialog, focus));
-    int n = static_cast<int>(controls.size());
-    for (int step = 1; step <= n; ++step) {
-        HWND ctl = controls[static_cast<size_t>(((start < 0 ? -1 : start) + step) % n)];
-        if (!usable(ctl))
-            continue;
-        UINT code = dlg_code(ctl);
-        if (!(code & (DLGC_BUTTON | DLGC_STATIC)))
-            continue;
-        char text[256];
-        GetWindowText(ctl, text, sizeof text);
-        if (!has_mnemonic(text, c))
-            continue;
-        bool group_box = (code & DLGC_BUTTON) && (style_of(ctl) & 0x0F) == BS_GROUPBOX;
-        if ((code & DLGC_STATIC) || group_box) {
-            // A label hands the focus to the control after it.
-            HWND next = GetNextDlgTabItem(dialog, ctl, FALSE);
-            if (next)
-                dialog_set_focus(dialog, next);
-        } else if (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) {
-            SendMessage(dialog, WM_COMMAND, GetDlgCtrlID(ctl), MAKELPARAM(ctl, BN_CLICKED));
-        } else {
-            dialog_set_focus(dialog, ctl);
-            click_button(ctl);
+    }
+
+    bool handle_mnemonic(HWND dialog, HWND focus, unsigned char c)
+    {
+        auto controls = dialog_controls(dialog);
+        if (controls.empty())
+            return false;
+        int start = index_of(controls, control_of(dialog, focus));
+        int n = static_cast<int>(controls.size());
+        for (int step = 1; step <= n; ++step) {
+            HWND ctl = controls[static_cast<size_t>(((start < 0 ? -1 : start) + step) % n)];
+            if (!usable(ctl))
+                continue;
+            UINT code = dlg_code(ctl);
+            if (!(code & (DLGC_BUTTON | DLGC_STATIC)))
+                continue;
+            char text[256];
+            GetWindowText(ctl, text, sizeof text);
+            if (!has_mnemonic(text, c))
+                continue;
+            bool group_box = (code & DLGC_BUTTON) && (style_of(ctl) & 0x0F) == BS_GROUPBOX;
+            if ((code & DLGC_STATIC) || group_box) {
+                // A label hands the focus to the control after it.
+                HWND next = GetNextDlgTabItem(dialog, ctl, FALSE);
+                if (next)
+                    dialog_set_focus(dialog, next);
+            } else if (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) {
+                SendMessage(dialog, WM_COMMAND, GetDlgCtrlID(ctl), MAKELPARAM(ctl, BN_CLICKED));
+            } else {
+                dialog_set_focus(dialog, ctl);
+                click_button(ctl);
+            }
+            return true;
         }
-        return true;
+        return false;
     }
-    return false;
-}
 
-void handle_enter(HWND dialog, HWND focus)
-{
-    if (focus && (dlg_code(focus) & DLGC_DEFPUSHBUTTON) && usable(focus)) {
-        SendMessage(dialog, WM_COMMAND, GetDlgCtrlID(focus), MAKELPARAM(focus, BN_CLICKED));
-        return;
-    }
-    LRESULT def = SendMessage(dialog, DM_GETDEFID, 0, 0);
-    if (HIWORD(static_cast<DWORD>(def)) == DC_HASDEFID) {
-        WORD id = LOWORD(static_cast<DWORD>(def));
-        HWND button = GetDlgItem(dialog, id);
-        if (button && !IsWindowEnabled(button))
+    void handle_enter(HWND dialog, HWND focus)
+    {
+        if (focus && (dlg_code(focus) & DLGC_DEFPUSHBUTTON) && usable(focus)) {
+            SendMessage(dialog, WM_COMMAND, GetDlgCtrlID(focus), MAKELPARAM(focus, BN_CLICKED));
             return;
-        SendMessage(dialog, WM_COMMAND, id, MAKELPARAM(button, BN_CLICKED));
-        return;
+        }
+        LRESULT def = SendMessage(dialog, DM_GETDEFID, 0, 0);
+        if (HIWORD(static_cast<DWORD>(def)) == DC_HASDEFID) {
+            WORD id = LOWORD(static_cast<DWORD>(def));
+            HWND button = GetDlgItem(dialog, id);
+            if (button && !IsWindowEnabled(button))
+                return;
+            SendMessage(dialog, WM_COMMAND, id, MAKELPARAM(button, BN_CLICKED));
+            return;
+        }
+        SendMessage(dialog, WM_COMMAND, IDOK, MAKELPARAM(GetDlgItem(dialog, IDOK), BN_CLICKED));
     }
-    SendMessage(dialog, WM_COMMAND, IDOK, MAKELPARAM(GetDlgItem(dialog, IDOK), BN_CLICKED));
-}
 
-void handle_arrow(HWND dialog, HWND focus, bool previous)
-{
-    HWND next = GetNextDlgGroupItem(dialog, control_of(dialog, focus), previous);
-    if (!next)
-        return;
-    UINT code = dlg_code(next);
-    dialog_set_focus(dialog, next);
-    // An automatic radio button reached by the arrows is clicked unless its own focus
-    // handling checked it already.
-    if ((code & DLGC_RADIOBUTTON) && (style_of(next) & 0x0F) == BS_AUTORADIOBUTTON && IsWindow(next)
-        && !SendMessage(next, BM_GETCHECK, 0, 0))
-        click_button(next);
-}
+    void handle_arrow(HWND dialog, HWND focus, bool previous)
+    {
+        HWND next = GetNextDlgGroupItem(dialog, control_of(dialog, focus), previous);
+        if (!next)
+            return;
+        UINT code = dlg_code(next);
+        dialog_set_focus(dialog, next);
+        // An automatic radio button reached by the arrows is clicked unless its own focus
+        // handling checked it already.
+        if ((code & DLGC_RADIOBUTTON) && (style_of(next) & 0x0F) == BS_AUTORADIOBUTTON && IsWindow(next)
+            && !SendMessage(next, BM_GETCHECK, 0, 0))
+            click_button(next);
+    }
 
-void dispatch(MSG* msg)
-{
-    TranslateMessage(msg);
-    DispatchMessage(msg);
-}
+    void dispatch(MSG* msg)
+    {
+        TranslateMessage(msg);
+        DispatchMessage(msg);
+    }
 
 }
 

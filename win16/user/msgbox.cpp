@@ -15,99 +15,99 @@ namespace win16::user {
 
 namespace {
 
-struct ButtonSpec {
-    int id;
-    char const* text;
-};
+    struct ButtonSpec {
+        int id;
+        char const* text;
+    };
 
-struct ButtonSet {
-    ButtonSpec buttons[3];
-    int count;
-};
+    struct ButtonSet {
+        ButtonSpec buttons[3];
+        int count;
+    };
 
-constexpr ButtonSet ButtonSets[] = {
-    { { { IDOK, "OK" } }, 1 },
-    { { { IDOK, "OK" }, { IDCANCEL, "Cancel" } }, 2 },
-    { { { IDABORT, "&Abort" }, { IDRETRY, "&Retry" }, { IDIGNORE, "&Ignore" } }, 3 },
-    { { { IDYES, "&Yes" }, { IDNO, "&No" }, { IDCANCEL, "Cancel" } }, 3 },
-    { { { IDYES, "&Yes" }, { IDNO, "&No" } }, 2 },
-    { { { IDRETRY, "&Retry" }, { IDCANCEL, "Cancel" } }, 2 },
-};
+    constexpr ButtonSet ButtonSets[] = {
+        { { { IDOK, "OK" } }, 1 },
+        { { { IDOK, "OK" }, { IDCANCEL, "Cancel" } }, 2 },
+        { { { IDABORT, "&Abort" }, { IDRETRY, "&Retry" }, { IDIGNORE, "&Ignore" } }, 3 },
+        { { { IDYES, "&Yes" }, { IDNO, "&No" }, { IDCANCEL, "Cancel" } }, 3 },
+        { { { IDYES, "&Yes" }, { IDNO, "&No" } }, 2 },
+        { { { IDRETRY, "&Retry" }, { IDCANCEL, "Cancel" } }, 2 },
+    };
 
-// The text is drawn as it stands: tabs expanded, '&' shown as itself.
-constexpr UINT TextFormat = DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX;
+    // The text is drawn as it stands: tabs expanded, '&' shown as itself.
+    constexpr UINT TextFormat = DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX;
 
-struct BoxState {
-    std::string caption;
-    std::string text;
-    UINT style = 0;
-    RECT text_rect {};
-    POINT icon_at {};
-    ButtonSet const* set = nullptr;
-};
+    struct BoxState {
+        std::string caption;
+        std::string text;
+        UINT style = 0;
+        RECT text_rect {};
+        POINT icon_at {};
+        ButtonSet const* set = nullptr;
+    };
 
-std::map<HWND, BoxState> g_boxes;
-// Boxes in the order they opened; a box opened from inside another's loop comes later.
-std::vector<HWND> g_open;
+    std::map<HWND, BoxState> g_boxes;
+    // Boxes in the order they opened; a box opened from inside another's loop comes later.
+    std::vector<HWND> g_open;
 
-ButtonSet const& button_set(UINT style)
-{
-    UINT type = style & MB_TYPEMASK;
-    return ButtonSets[type < std::size(ButtonSets) ? type : 0];
-}
-
-bool has_button(ButtonSet const& set, int id)
-{
-    for (int i = 0; i < set.count; ++i) {
-        if (set.buttons[i].id == id)
-            return true;
+    ButtonSet const& button_set(UINT style)
+    {
+        UINT type = style & MB_TYPEMASK;
+        return ButtonSets[type < std::size(ButtonSets) ? type : 0];
     }
-    return false;
-}
 
-int ceil_div(int a, int b) { return (a + b - 1) / b; }
-
-BOOL message_box_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM)
-{
-    auto it = g_boxes.find(hwnd);
-    if (it == g_boxes.end())
-        return FALSE;
-    BoxState& box = it->second;
-    switch (msg) {
-    case WM_INITDIALOG: {
-        int def = static_cast<int>((box.style & MB_DEFMASK) >> 8);
-        if (def >= box.set->count)
-            def = 0;
-        if (HWND button = GetDlgItem(hwnd, box.set->buttons[def].id))
-            dialog_set_focus(hwnd, button);
-        return FALSE;
-    }
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC hdc = BeginPaint(hwnd, &ps);
-        SendMessage(hwnd, WM_CTLCOLOR, hdc, MAKELPARAM(hwnd, CTLCOLOR_MSGBOX));
-        SetBkMode(hdc, TRANSPARENT);
-        draw_message_box_icon(hdc, box.icon_at.x, box.icon_at.y, box.style & MB_ICONMASK);
-        HGDIOBJ old = SelectObject(hdc, GetStockObject(SYSTEM_FONT));
-        RECT r = box.text_rect;
-        DrawText(hdc, box.text.c_str(), -1, &r, TextFormat);
-        SelectObject(hdc, old);
-        EndPaint(hwnd, &ps);
-        return TRUE;
-    }
-    case WM_COMMAND: {
-        int id = static_cast<int>(wParam);
-        if (has_button(*box.set, id)) {
-            EndDialog(hwnd, id);
-        } else if (id == IDCANCEL && (box.style & MB_TYPEMASK) == MB_OK) {
-            // ESC closes a box that has only OK.
-            EndDialog(hwnd, IDCANCEL);
+    bool has_button(ButtonSet const& set, int id)
+    {
+        for (int i = 0; i < set.count; ++i) {
+            if (set.buttons[i].id == id)
+                return true;
         }
-        return TRUE;
+        return false;
     }
+
+    int ceil_div(int a, int b) { return (a + b - 1) / b; }
+
+    BOOL message_box_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM)
+    {
+        auto it = g_boxes.find(hwnd);
+        if (it == g_boxes.end())
+            return FALSE;
+        BoxState& box = it->second;
+        switch (msg) {
+        case WM_INITDIALOG: {
+            int def = static_cast<int>((box.style & MB_DEFMASK) >> 8);
+            if (def >= box.set->count)
+                def = 0;
+            if (HWND button = GetDlgItem(hwnd, box.set->buttons[def].id))
+                dialog_set_focus(hwnd, button);
+            return FALSE;
+        }
+        case WM_PAINT: {
+            PAINTSTRUCT ps;
+            HDC hdc = BeginPaint(hwnd, &ps);
+            SendMessage(hwnd, WM_CTLCOLOR, hdc, MAKELPARAM(hwnd, CTLCOLOR_MSGBOX));
+            SetBkMode(hdc, TRANSPARENT);
+            draw_message_box_icon(hdc, box.icon_at.x, box.icon_at.y, box.style & MB_ICONMASK);
+            HGDIOBJ old = SelectObject(hdc, GetStockObject(SYSTEM_FONT));
+            RECT r = box.text_rect;
+            DrawText(hdc, box.text.c_str(), -1, &r, TextFormat);
+            SelectObject(hdc, old);
+            EndPaint(hwnd, &ps);
+            return TRUE;
+        }
+        case WM_COMMAND: {
+            int id = static_cast<int>(wParam);
+            if (has_button(*box.set, id)) {
+                EndDialog(hwnd, id);
+            } else if (id == IDCANCEL && (box.style & MB_TYPEMASK) == MB_OK) {
+                // ESC closes a box that has only OK.
+                EndDialog(hwnd, IDCANCEL);
+            }
+            return TRUE;
+        }
+        }
+        return FALSE;
     }
-    return FALSE;
-}
 
 }
 
@@ -158,7 +158,8 @@ int message_box_answer_id(std::string_view word)
     } Answers[] = { { "ok", IDOK }, { "cancel", IDCANCEL }, { "abort", IDABORT }, { "retry", IDRETRY },
         { "ignore", IDIGNORE }, { "yes", IDYES }, { "no", IDNO } };
     for (auto const& a : Answers) {
-        if (word.size() == std::char_traits<char>::length(a.word) && strncasecmp(word.data(), a.word, word.size()) == 0)
+        if (word.size() == std::char_traits<char>::length(a.word)
+            && strncasecmp(word.data(), a.word, word.size()) == 0)
             return a.id;
     }
     return 0;
@@ -259,7 +260,8 @@ int MessageBox(HWND hWndOwner, LPCSTR lpszText, LPCSTR lpszTitle, UINT fuStyle)
     GetWindowRect(hwnd, &wr);
     int w = wr.right - wr.left;
     int h = wr.bottom - wr.top;
-    MoveWindow(hwnd, (GetSystemMetrics(SM_CXSCREEN) - w) / 2, (GetSystemMetrics(SM_CYSCREEN) - h) / 2, w, h, FALSE);
+    MoveWindow(
+        hwnd, (GetSystemMetrics(SM_CXSCREEN) - w) / 2, (GetSystemMetrics(SM_CYSCREEN) - h) / 2, w, h, FALSE);
     g_open.push_back(hwnd);
     win16::session_events().message_box(box.caption, box.text);
     int result = run_modal_loop(hwnd, MSGF_MESSAGEBOX);

@@ -104,7 +104,8 @@ inline LRESULT control_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     switch (msg) {
     case WM_GETDLGCODE:
         if (kind == "TPUSH")
-            return DLGC_BUTTON | ((style & 0x0F) == BS_DEFPUSHBUTTON ? DLGC_DEFPUSHBUTTON : DLGC_UNDEFPUSHBUTTON);
+            return DLGC_BUTTON
+                | ((style & 0x0F) == BS_DEFPUSHBUTTON ? DLGC_DEFPUSHBUTTON : DLGC_UNDEFPUSHBUTTON);
         if (kind == "TRADIO")
             return DLGC_BUTTON | DLGC_RADIOBUTTON;
         if (kind == "TCHECK")
@@ -142,7 +143,8 @@ inline BOOL noting_dialog_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
 {
     if (msg == WM_COMMAND) {
         HWND from = LOWORD(static_cast<DWORD>(lParam));
-        g_notes.push_back("command " + std::to_string(wParam) + (from ? " from " + std::to_string(GetDlgCtrlID(from)) : " from none"));
+        g_notes.push_back("command " + std::to_string(wParam)
+            + (from ? " from " + std::to_string(GetDlgCtrlID(from)) : " from none"));
         return TRUE;
     }
     (void)hwnd;
@@ -192,7 +194,8 @@ protected:
             m_names.push_back(upper);
         }
         for (size_t i = 0; i < templates.size(); ++i)
-            m_entries.push_back({ 5, 0, m_names[i].c_str(), m_data[i].data(), static_cast<DWORD>(m_data[i].size()) });
+            m_entries.push_back(
+                { 5, 0, m_names[i].c_str(), m_data[i].data(), static_cast<DWORD>(m_data[i].size()) });
         m_table = { m_entries.data(), m_entries.size() };
         win16::register_resource_module("DLGTEST", m_table);
     }

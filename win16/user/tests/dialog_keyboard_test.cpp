@@ -31,13 +31,17 @@ protected:
     void SetUp() override
     {
         DialogSession::SetUp();
-        use_templates({ keys_template(), { "Plain", WS_POPUP | WS_VISIBLE, 0, 0, 100, 50, "",
-                                             { { 5, 5, 60, 12, 11, Vis | WS_TABSTOP, "TEDIT", "" } } } });
+        use_templates({ keys_template(),
+            { "Plain", WS_POPUP | WS_VISIBLE, 0, 0, 100, 50, "",
+                { { 5, 5, 60, 12, 11, Vis | WS_TABSTOP, "TEDIT", "" } } } });
         m_dlg = CreateDialog(1, "Keys", 0, noting_dialog_proc);
         ASSERT_NE(m_dlg, 0);
     }
     int focus_id() const { return GetFocus() ? GetDlgCtrlID(GetFocus()) : 0; }
-    bool looks_default(int id) const { return SendDlgItemMessage(m_dlg, id, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON; }
+    bool looks_default(int id) const
+    {
+        return SendDlgItemMessage(m_dlg, id, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON;
+    }
 
     HWND m_dlg = 0;
 };
@@ -79,7 +83,11 @@ TEST_F(DialogKeys, ArrowsMoveInsideTheGroupSkippingDisabledAndClickAutoRadioButt
         UINT key;
         int to;
     } rows[] = {
-        { 21, VK_DOWN, 23 }, { 23, VK_RIGHT, 21 }, { 21, VK_UP, 23 }, { 23, VK_LEFT, 21 }, { 30, VK_DOWN, 30 },
+        { 21, VK_DOWN, 23 },
+        { 23, VK_RIGHT, 21 },
+        { 21, VK_UP, 23 },
+        { 23, VK_LEFT, 21 },
+        { 30, VK_DOWN, 30 },
     };
     for (auto const& r : rows) {
         SCOPED_TRACE(std::to_string(r.from) + " key " + std::to_string(r.key));
@@ -90,7 +98,9 @@ TEST_F(DialogKeys, ArrowsMoveInsideTheGroupSkippingDisabledAndClickAutoRadioButt
         EXPECT_EQ(focus_id(), r.to);
         if (r.to != r.from) {
             EXPECT_EQ(IsDlgButtonChecked(m_dlg, r.to), 1u);
-            EXPECT_EQ(g_notes, (std::vector<std::string> { "command " + std::to_string(r.to) + " from " + std::to_string(r.to) }));
+            EXPECT_EQ(g_notes,
+                (std::vector<std::string> {
+                    "command " + std::to_string(r.to) + " from " + std::to_string(r.to) }));
         }
     }
 }
@@ -148,7 +158,8 @@ TEST_F(DialogKeys, EnterWithoutDefaultButtonSendsIdokAndEscapeSendsIdcancel)
     press(plain, VK_ESCAPE);
     SetFocus(GetDlgItem(m_dlg, 11));
     press(m_dlg, VK_ESCAPE);
-    EXPECT_EQ(g_notes, (std::vector<std::string> { "command 1 from none", "command 2 from none", "command 2 from 2" }));
+    EXPECT_EQ(g_notes,
+        (std::vector<std::string> { "command 1 from none", "command 2 from none", "command 2 from 2" }));
 }
 
 TEST_F(DialogKeys, DefaultLookFollowsTheFocusOntoPushButtonsAndBack)

@@ -57,7 +57,8 @@ TEST_F(DialogLayout, ControlsAndClientAreaArePlacedInTheFontsDialogUnits)
         HFONT font = static_cast<HFONT>(SendMessage(dlg, WM_GETFONT, 0, 0));
         EXPECT_EQ(font != 0, std::string(name) == "Fonted");
         SIZE u = measured_units(font);
-        EXPECT_EQ(GetDialogBaseUnits(), static_cast<LONG>(MAKELONG(measured_units(0).cx, measured_units(0).cy)));
+        EXPECT_EQ(
+            GetDialogBaseUnits(), static_cast<LONG>(MAKELONG(measured_units(0).cx, measured_units(0).cy)));
 
         RECT client;
         GetClientRect(dlg, &client);
@@ -72,7 +73,8 @@ TEST_F(DialogLayout, ControlsAndClientAreaArePlacedInTheFontsDialogUnits)
             SCOPED_TRACE(item.id);
             RECT r;
             GetWindowRect(GetDlgItem(dlg, item.id), &r);
-            RECT expected { mul_div(item.x, u.cx, 4), mul_div(item.y, u.cy, 8), mul_div(item.x + 0, u.cx, 4) + mul_div(item.cx, u.cx, 4),
+            RECT expected { mul_div(item.x, u.cx, 4), mul_div(item.y, u.cy, 8),
+                mul_div(item.x + 0, u.cx, 4) + mul_div(item.cx, u.cx, 4),
                 mul_div(item.y, u.cy, 8) + mul_div(item.cy, u.cy, 8) };
             EXPECT_EQ(r.left - origin.x, expected.left);
             EXPECT_EQ(r.top - origin.y, expected.top);

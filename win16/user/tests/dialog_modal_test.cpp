@@ -20,7 +20,8 @@ LPARAM g_end_in_init;
 LRESULT owner_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     if (msg == WM_ENTERIDLE)
-        g_notes.push_back("idle " + std::to_string(wParam) + (IsWindow(LOWORD(static_cast<DWORD>(lParam))) ? " dlg" : ""));
+        g_notes.push_back(
+            "idle " + std::to_string(wParam) + (IsWindow(LOWORD(static_cast<DWORD>(lParam))) ? " dlg" : ""));
     return DefWindowProc(hwnd, msg, wParam, lParam);
 }
 
@@ -46,7 +47,8 @@ BOOL ask_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 int ask_main(HINSTANCE hInstance, HINSTANCE, LPSTR, int)
 {
     register_tracing_class(hInstance, "Owner", owner_proc);
-    HWND owner = CreateWindow("Owner", "owner", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, 0, 0, hInstance, nullptr);
+    HWND owner
+        = CreateWindow("Owner", "owner", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, 0, 0, hInstance, nullptr);
     g_result = DialogBoxParam(hInstance, "Ask", owner, ask_proc, 1234);
     g_notes.push_back(std::string("owner ") + (IsWindowEnabled(owner) ? "enabled" : "disabled"));
     return 0;
@@ -96,12 +98,14 @@ TEST_F(DialogModal, EndDialogInsideInitDialogReturnsWithoutShowing)
         SCOPED_TRACE(value);
         g_notes.clear();
         g_end_in_init = 1;
-        win16::kernel::register_module({ "ENDINIT", [](HINSTANCE h, HINSTANCE, LPSTR cmd, int) {
-                                            g_result = DialogBoxParam(h, "Ask", 0, ask_proc, std::atoi(cmd));
-                                            return 0;
-                                        },
+        win16::kernel::register_module({ "ENDINIT",
+            [](HINSTANCE h, HINSTANCE, LPSTR cmd, int) {
+                g_result = DialogBoxParam(h, "Ask", 0, ask_proc, std::atoi(cmd));
+                return 0;
+            },
             nullptr });
-        win16::kernel::start_task(*win16::kernel::find_module("ENDINIT"), std::to_string(value).c_str(), SW_SHOW);
+        win16::kernel::start_task(
+            *win16::kernel::find_module("ENDINIT"), std::to_string(value).c_str(), SW_SHOW);
         run_until_settled();
         EXPECT_EQ(g_result, value);
         EXPECT_TRUE(g_notes.empty());
@@ -157,7 +161,8 @@ TEST_F(DialogModal, ModalLoopRunsInsideAModelessDialogsTask)
     tap(VK_ESCAPE);
     EXPECT_EQ(g_inner_result, 0);
     EXPECT_EQ(g_outer, 0);
-    EXPECT_TRUE(win16::kernel::tasks().empty() || win16::kernel::tasks().front()->state == win16::kernel::TaskState::Ended);
+    EXPECT_TRUE(win16::kernel::tasks().empty()
+        || win16::kernel::tasks().front()->state == win16::kernel::TaskState::Ended);
 }
 
 BOOL focus_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
