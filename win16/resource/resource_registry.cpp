@@ -1,6 +1,7 @@
 // The process-wide registry of resource modules and the matching of Win16 resource names.
 // Tasks may run on host threads, so the registry is guarded even though one task runs at a time.
 #include "win16/resource/resource_table.h"
+#include "win16/kernel/task.h"
 
 #include <cstdlib>
 #include <map>
@@ -100,9 +101,13 @@ ResourceTable const* resources_of_instance(HINSTANCE instance)
         std::lock_guard lock(r.mutex);
         resolver = r.resolver;
     }
-    if (!resolver)
-        return nullptr;
-    std::string module = resolver(instance);
+    std::string module;
+    if (resolver) {
+        module = resolver(instance);
+    } else if (auto* task = kernel::find_task_by_instance(instance); task && task->module) {
+        // Without a resolver of the loader's, an instance is a running task's.
+        module = task->module->name;
+    }
     if (module.empty())
         return nullptr;
     return find_resource_module(module);
