@@ -1,0 +1,203 @@
+// The session commands run as the built tool on a fresh machine: the --log lines, exit codes
+// for programs that cannot start, usage and missing displays, script failures with file and
+// line, screenshots and disk changes from a script.
+#include "win16/gdi/png_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct ToolRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::vector<std::string> lines_of(std::string const& text)
+{
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);)
+        out.push_back(l);
+    return out;
+}
+
+class SessionCommands : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        char const* bin = std::getenv("Q472_BIN");
+        if (!bin || !fs::exists(bin))
+            GTEST_SKIP() << "Q472_BIN does not name the built tool";
+        m_bin = bin;
+        m_dir = fs::temp_directory_path()
+            / ("q472-session-" + std::to_string(::getpid()) + "-"
+                + testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir);
+        ASSERT_EQ(q472("new").status, 0);
+    }
+    void TearDown() override
+    {
+        if (!m_dir.empty())
+            fs::remove_all(m_dir);
+    }
+
+    fs::path machine() const { return m_dir / "pc"; }
+
+    // env: assignments put before the command ("DISPLAY=" to take the display away).
+    ToolRun q472(std::string const& args, std::string const& env = "")
+    {
+        fs::path err = m_dir / "stderr.txt";
+        std::string cmd = "env " + env + " '" + m_bin + "' --machine '" + machine().string() + "' " + args + " 2>'"
+            + err.string() + "'";
+        ToolRun r;
+        FILE* p = popen(cmd.c_str(), "r");
+        if (!p)
+            return r;
+        char buf[4096];
+        size_t n;
+        while ((n = fread(buf, 1, sizeof buf, p)) > 0)
+            r.out.append(buf, n);
+        int status = pclose(p);
+        r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        std::ifstream in(err);
+        r.err.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        return r;
+    }
+
+    fs::path write_script(std::string const& text)
+    {
+        fs::path p = m_dir / "run.q472";
+        std::ofstream(p, std::ios::binary) << text;
+        return p;
+    }
+
+    std::string m_bin;
+    fs::path m_dir;
+};
+
+TEST_F(SessionCommands, HeadlessBootLogsOneSessionAndLeavesTheMachineOn)
+{
+    auto r = q472("boot --headless --log");
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto lines = lines_of(r.out);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines.front(), "session: start 640x480 16 60 Hz");
+    EXPECT_EQ(lines.back(), "session: end");
+    std::ifstream state(machine() / "state.ini");
+    std::string text((std::istreambuf_iterator<char>(state)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("on=yes"), std::string::npos) << text;
+}
+
+TEST_F(SessionCommands, ProgramsThatCannotStartExitOneWithTheWinExecCode)
+{
+    struct Case {
+        char const* args;
+        char const* code;
+    } const cases[] = {
+        { "setup --headless", "WinExec code 2" },
+        { "dimwell --headless", "WinExec code 2" },
+        { "win --headless NOSUCH.EXE", "WinExec code 2" },
+        { "win --headless 'C:\\NODIR\\NOSUCH.EXE'", "WinExec code 3" },
+        { "win --headless 'C:\\WINDOWS\\WIN.INI'", "WinExec code 11" },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.args);
+        auto r = q472(std::string(c.args) + " --log");
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find(c.code), std::string::npos) << r.err;
+        // The session still came up and was closed as Windows closes.
+        EXPECT_EQ(lines_of(r.out).back(), "session: end");
+    }
+}
+
+TEST_F(SessionCommands, UsageAndDisplayProblemsExitBeforeWindowsStarts)
+{
+    fs::path bad = write_script("wait idle\nfrobnicate 3\n");
+    struct Case {
+        std::string args;
+        std::string env;
+        int status;
+        std::string says;
+    } const cases[] = {
+        { "boot", "-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER", 4, "--headless --script" },
+        { "boot --script '" + bad.string() + "'", "", 2, bad.string() + ":2:" },
+        { "boot --script '" + (m_dir / "missing.q472").string() + "'", "", 2, "missing.q472" },
+        { "regs --headless", "", 2, "session option" },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.args);
+        auto r = q472(c.args + " --log", c.env);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_EQ(r.out.find("session: start"), std::string::npos) << r.out;
+    }
+}
+
+TEST_F(SessionCommands, ScriptFailuresNameTheFileTheLineWhatWasExpectedAndWhatWasFound)
+{
+    struct Case {
+        char const* script;
+        int line;
+        char const* says;
+    } const cases[] = {
+        { "wait idle\n# nothing\nexpect-window Nowhere\n", 3, "expected a window titled \"Nowhere\", found" },
+        { "expect-dpms standby\n", 1, "expected standby, found on" },
+        { "wait 10\nclick 101\n", 2, "no window is active" },
+        { "run NOSUCH.EXE\n", 1, "WinExec code 2" },
+        { "insert-disk No Such Disk\n", 1, "No Such Disk" },
+        { "select 300 1\n", 1, "not available yet" },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.script);
+        fs::path s = write_script(c.script);
+        auto r = q472("boot --script '" + s.string() + "' --log");
+        EXPECT_EQ(r.status, 1);
+        std::string where = s.string() + ":" + std::to_string(c.line) + ": ";
+        EXPECT_EQ(r.err.find(where), r.err.find(s.string())) << r.err;
+        EXPECT_NE(r.err.find(where), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_EQ(lines_of(r.out).back(), "session: end");
+    }
+}
+
+TEST_F(SessionCommands, ScreenshotsHoldTheWholeScreenAndDiskChangesLast)
+{
+    fs::path shot = m_dir / "shot.png";
+    fs::path end_shot = m_dir / "end.png";
+    fs::path s = write_script("wait 2000\nexpect-dpms on\nscreenshot " + shot.string()
+        + "\ninsert-disk Windows 3.1 (U.S.) disk #2 B:\neject-disk\n");
+    auto r = q472("boot --script '" + s.string() + "' --screenshot '" + end_shot.string() + "'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (auto const& p : { shot, end_shot }) {
+        std::string error;
+        auto png = win16::gdi::read_png(p.string(), error);
+        ASSERT_TRUE(png) << p << ": " << error;
+        EXPECT_EQ(png->width(), 640);
+        EXPECT_EQ(png->height(), 480);
+    }
+    auto list = q472("disk list");
+    ASSERT_EQ(list.status, 0);
+    bool b_holds_disk2 = false, a_empty = true;
+    for (auto const& l : lines_of(list.out)) {
+        b_holds_disk2 = b_holds_disk2 || (l.starts_with("us-disk2\t") && l.ends_with("\tB:"));
+        a_empty = a_empty && !l.ends_with("\tA:");
+    }
+    EXPECT_TRUE(b_holds_disk2) << list.out;
+    EXPECT_TRUE(a_empty) << list.out;
+}
+
+}
