@@ -100,13 +100,13 @@ void open_list(HWND hwnd, ComboState& st)
         top = GetParent(top);
     again->hot = again->selected;
     again->top = 0;
-    keep_visible(*again);
     HWND list = CreateWindow("ComboLBox", "", WS_POPUP | WS_BORDER, wr.left, wr.bottom, wr.right - wr.left, height,
         top, 0, static_cast<HINSTANCE>(GetWindowWord(hwnd, GWW_HINSTANCE)), nullptr);
     again = g_combos.find(hwnd);
     if (!again || !list)
         return;
     again->list = list;
+    keep_visible(*again);
     SetWindowWord(list, 0, hwnd);
     SetWindowPos(list, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
     SetCapture(list);
@@ -221,8 +221,14 @@ int combo_visible_items(ComboState const& st)
 bool combo_entry_point(HWND combo, int index, POINT& out)
 {
     auto* st = g_combos.find(combo);
-    if (!st || !st->list || index < st->top || index >= std::min(count(*st), st->top + combo_visible_items(*st)))
+    if (!st || !st->list || index < 0 || index >= count(*st))
         return false;
+    // An entry below the fold is scrolled into view first, as the user would scroll the list.
+    int shown = combo_visible_items(*st);
+    if (index < st->top || index >= st->top + shown) {
+        st->top = std::clamp(index - shown + 1, 0, std::max(0, count(*st) - shown));
+        InvalidateRect(st->list, nullptr, TRUE);
+    }
     RECT rc;
     GetClientRect(st->list, &rc);
     out = { (rc.left + rc.right) / 2, (index - st->top) * st->item_height + st->item_height / 2 };

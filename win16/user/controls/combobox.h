@@ -29,8 +29,10 @@ struct ComboState {
 ComboState* combo_state(HWND combo);
 // Closes the dropped list; with `accept` the marked entry becomes the selection.
 void combo_close(HWND combo, bool accept);
-// The screen point at the middle of entry `index` in the dropped list; false when the list
-// is closed or the entry is scrolled out of view. Scripts click there to pick an entry.
+// The screen point at the middle of entry `index` in the dropped list, scrolling the list
+// first when the entry is out of view; false when the list is closed or there is no such
+// entry. Scripts click there to pick an entry with the mouse.
+// FIXME: the dropped list has no scroll bar of its own; only the keyboard and this scroll it.
 bool combo_entry_point(HWND combo, int index, POINT& out);
 int combo_visible_items(ComboState const& st);
 
