@@ -17,7 +17,9 @@ inline constexpr char ProgmanTitle[] = "Program Manager";
 // The class of the group windows inside the main window.
 inline constexpr char GroupClass[] = "PMGroup";
 
-// Registers the PROGMAN built-in module (once) and returns it; PROGMAN.EXE stubs name it.
+// The PROGMAN built-in module, registered at start-up; PROGMAN.EXE stubs name it. Each call
+// registers it again, in case another module took the name, and keeps Program Manager
+// linked into a program that starts it only by file name.
 kernel::Module const* progman_module();
 
 // What the running Program Manager shows: its groups in window order with their items.

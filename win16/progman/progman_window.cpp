@@ -5,6 +5,8 @@
 
 #include "win16/gdi/icon.h"
 #include "win16/kernel/code_page.h"
+#include "win16/kernel/loader.h"
+#include "win16/kernel/module_registry.h"
 
 #include <algorithm>
 #include <array>
@@ -89,58 +91,23 @@ namespace {
         return path.substr(0, cut);
     }
 
-    // Where an item's program lies: its own path, or where the search for a bare name finds
-    // it (current, Windows and System directory).
+    // Where an item's program lies: its own path, or where WinExec's search finds a bare name.
     std::string program_directory(std::string const& command_line)
     {
-        auto program = program_of(command_line);
-        if (program.empty())
+        std::string path;
+        if (kernel::search_module_file(program_of(command_line), ".EXE", path) != 0)
             return {};
-        auto base = program.substr(
-            program.find_last_of("\\/:") == std::string::npos ? 0 : program.find_last_of("\\/:") + 1);
-        if (base.find('.') == std::string::npos)
-            program += ".EXE";
-        OFSTRUCT of {};
-        if (OpenFile(program.c_str(), &of, OF_EXIST) == HFILE_ERROR)
-            return directory_of(program);
-        return directory_of(of.szPathName);
+        return directory_of(path);
     }
-
-}
-
-// FIXME: WinExec arrives with the loader; until it is linked in, an item's launch is
-// prepared and recorded but nothing starts.
-UINT WinExec(LPCSTR lpCmdLine, UINT fuCmdShow) __attribute__((weak));
-
-namespace {
 
     void launch_item(ProgramItem const& item)
     {
         ItemLaunch launch;
         launch.command_line = item.command_line;
         launch.directory = item.directory.empty() ? program_directory(item.command_line) : item.directory;
-        // A task starts in its caller's current directory, so the program's directory is made
-        // current around WinExec and Program Manager's own is put back afterwards.
-        int saved_drive = _getdrive();
-        char saved_dir[144] = "";
-        char saved_target_dir[144] = "";
-        _getdcwd(0, saved_dir, sizeof saved_dir);
-        int target_drive = 0;
-        bool changed = false;
-        if (launch.directory.size() >= 2 && launch.directory[1] == ':') {
-            char letter = launch.directory[0];
-            target_drive = (letter >= 'a' ? letter - 'a' : letter - 'A') + 1;
-            _getdcwd(target_drive, saved_target_dir, sizeof saved_target_dir);
-            changed = _chdrive(target_drive) == 0 && dos_chdir(launch.directory.c_str()) == 0;
-        }
-        if (WinExec)
-            launch.result
-                = WinExec(item.command_line.c_str(), item.minimize ? SW_SHOWMINNOACTIVE : SW_SHOWNORMAL);
-        if (changed && saved_target_dir[0])
-            dos_chdir(saved_target_dir);
-        _chdrive(saved_drive);
-        if (saved_dir[0])
-            dos_chdir(saved_dir);
+        launch.result = kernel::exec_program(item.command_line.c_str(),
+            item.minimize ? SW_SHOWMINNOACTIVE : SW_SHOWNORMAL,
+            launch.directory.empty() ? nullptr : launch.directory.c_str());
         state()->last_launch = std::move(launch);
     }
 
@@ -311,9 +278,15 @@ ProgmanState* state() { return g_state.get(); }
 
 kernel::Module const* progman_module()
 {
-    static kernel::Module const* module
-        = kernel::register_module({ ProgmanModuleName, progman_main, nullptr });
-    return module;
+    kernel::register_builtin({ .name = ProgmanModuleName, .win_main = progman_main });
+    return kernel::find_module(ProgmanModuleName);
+}
+
+namespace {
+
+    // PROGMAN.EXE stubs find the module from the start, whoever links this file in.
+    kernel::Module const* const s_registered = progman_module();
+
 }
 
 int group_index_of(HWND window)

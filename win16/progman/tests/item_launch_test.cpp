@@ -2,6 +2,8 @@
 // click on an item starting its command line in the program's directory.
 #include "progman_fixture.h"
 
+#include "win16/kernel/module_stub.h"
+
 namespace progman_test {
 namespace {
 
@@ -42,6 +44,41 @@ namespace {
             EXPECT_EQ(launch->directory, c.directory);
         }
         EXPECT_FALSE(win16::progman::item_screen_point("No such item").has_value());
+    }
+
+    std::vector<std::string> g_started;
+
+    int started_main(HINSTANCE, HINSTANCE, LPSTR lpCmdLine, int)
+    {
+        char dir[80] = "";
+        _getdcwd(0, dir, sizeof dir);
+        g_started.push_back(std::string(lpCmdLine) + " in " + dir);
+        return 0;
+    }
+
+    TEST_F(Progman, DoubleClickRunsTheItemsProgramThroughWinExec)
+    {
+        g_started.clear();
+        win16::kernel::register_module({ "ITEMPROG", started_main, nullptr });
+        auto stub = win16::make_module_stub("ITEMPROG");
+        std::string bytes(stub.begin(), stub.end());
+        m_dos.put("C/WINDOWS/SYSTEM/VQ472A.EXE", bytes);
+        m_dos.put("C/WINDOWS/DIMWELL.EXE", bytes);
+        std::filesystem::create_directories(m_dos.c() / "DATA" / "WORK");
+        start_progman();
+        send_commands(UtilityGroup);
+        for (char const* title :
+            { "Norrant Vistrel Q472 Setup", "Norrant Vistrel Q472 Power Saver", "Report" }) {
+            auto pt = win16::progman::item_screen_point(title);
+            ASSERT_TRUE(pt.has_value());
+            double_click(*pt);
+        }
+        EXPECT_EQ(
+            g_started, (std::vector<std::string> { "SETUP in C:\\WINDOWS\\SYSTEM", " in C:\\WINDOWS" }));
+        // REPORT.EXE is not on the disk: WinExec's "file not found".
+        auto launch = win16::progman::last_item_launch();
+        ASSERT_TRUE(launch.has_value());
+        EXPECT_EQ(launch->result, 2);
     }
 
     TEST_F(Progman, ASingleClickStartsNothing)
