@@ -34,6 +34,8 @@ namespace {
     }
 
     // A small program window: a blue caption over a white body in a dark frame.
+// FIXME: every item shows this picture; the icon file and index of an item are kept but
+// not yet drawn, as the resource layer does not hand out a module's icons.
     HICON make_item_icon()
     {
         static std::array<std::uint32_t, IconSize * IconSize> pixels;
