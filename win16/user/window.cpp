@@ -216,8 +216,10 @@ void destroy_windows_of(kernel::Task& task, bool killed)
         }
         if (!victim)
             break;
+        // destroy() may already have freed the window, so only its handle is looked at after.
+        HWND handle = victim->handle;
         destroy(victim, !killed);
-        if (find_window(victim->handle) == victim)
+        if (Window* still = find_window(handle); still == victim)
             free_window(victim, false);
     }
 }
