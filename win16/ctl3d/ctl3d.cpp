@@ -28,7 +28,9 @@ COLORREF g_face_colour = 0;
 HINSTANCE task_instance_of(HWND hwnd)
 {
     auto* w = user::find_window(hwnd);
-    return w && w->task ? w->task->instance : 0;
+    if (!w)
+        return 0;
+    return w->task ? w->task->instance : w->instance;
 }
 
 bool is_dialog(HWND hwnd)
@@ -89,8 +91,12 @@ bool subclass(HWND hwnd, DWORD flags)
     }
     g_dialogs[hwnd] = Subclass { w->proc, flags };
     w->proc = subclass_proc;
-    if (IsWindowVisible(hwnd))
+    // A dialog caught after it was shown repaints whole, its controls included.
+    if (IsWindowVisible(hwnd)) {
         InvalidateRect(hwnd, nullptr, TRUE);
+        for (HWND child = GetWindow(hwnd, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+            InvalidateRect(child, nullptr, TRUE);
+    }
     return true;
 }
 

@@ -110,6 +110,7 @@ LRESULT button_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     if (msg == WM_NCCREATE) {
         g_buttons.create(hwnd);
+        control_created(hwnd);
         return DefWindowProc(hwnd, msg, wParam, lParam);
     }
     auto* st = g_buttons.find(hwnd);

@@ -257,6 +257,7 @@ LRESULT combo_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     if (msg == WM_NCCREATE) {
         g_combos.create(hwnd);
+        control_created(hwnd);
         return DefWindowProc(hwnd, msg, wParam, lParam);
     }
     auto* st = g_combos.find(hwnd);

@@ -108,6 +108,14 @@ int draw_text(HDC hdc, LPCSTR text, RECT rc, UINT format, bool disabled)
     return h;
 }
 
+void control_created(HWND hwnd)
+{
+    if (style_of(hwnd) & WS_CHILD) {
+        if (HWND parent = GetParent(hwnd))
+            ctl3d::dialog_seen(parent);
+    }
+}
+
 bool three_d(HWND hwnd)
 {
     HWND parent = (style_of(hwnd) & WS_CHILD) ? GetParent(hwnd) : 0;

@@ -76,6 +76,10 @@ LRESULT combo_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 LRESULT combo_list_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 LRESULT scrollbar_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
+// Every control calls this as it is created, so that the 3-D kit sees a new dialog before
+// the dialog is first shown.
+void control_created(HWND hwnd);
+
 // True when the control sits in a dialog that has the 3-D look.
 bool three_d(HWND hwnd);
 

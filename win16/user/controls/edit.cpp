@@ -284,6 +284,7 @@ LRESULT edit_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     if (msg == WM_NCCREATE) {
         auto& st = g_edits.create(hwnd);
+        control_created(hwnd);
         auto* cs = reinterpret_cast<CREATESTRUCT*>(lParam);
         if (cs && cs->lpszName)
             st.text = converted(hwnd, cs->lpszName);

@@ -243,6 +243,7 @@ LRESULT scrollbar_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     if (msg == WM_NCCREATE) {
         // A scroll bar control starts with an empty range; a window's own bars with 0..100.
         g_bars.create(hwnd).range = { 0, 0, 0 };
+        control_created(hwnd);
         return DefWindowProc(hwnd, msg, wParam, lParam);
     }
     auto* st = g_bars.find(hwnd);

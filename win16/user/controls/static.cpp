@@ -112,6 +112,7 @@ LRESULT static_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     if (msg == WM_NCCREATE) {
         auto& st = g_statics.create(hwnd);
+        control_created(hwnd);
         auto* cs = reinterpret_cast<CREATESTRUCT*>(lParam);
         if (cs && kind_of(static_cast<DWORD>(cs->style)) == SS_ICON && cs->lpszName && cs->lpszName[0])
             st.icon = LoadIcon(cs->hInstance, cs->lpszName);

@@ -13,6 +13,7 @@
 #include <windows.h>
 
 #include <gtest/gtest.h>
+#include <functional>
 #include <vector>
 
 namespace controls_test {
@@ -38,6 +39,8 @@ inline std::vector<Note> g_notes;
 inline DRAWITEMSTRUCT g_last_draw {};
 inline HWND g_host = 0;
 inline COLORREF g_owner_fill = RGB(0, 0, 255);
+// Work the host task does in its own turn when it takes WM_USER.
+inline std::function<void()> g_in_task;
 
 inline LRESULT host_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
@@ -49,6 +52,10 @@ inline LRESULT host_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_LBUTTONDOWN:
         g_notes.push_back({ msg, 0, 0, 0 });
+        return 0;
+    case WM_USER:
+        if (g_in_task)
+            g_in_task();
         return 0;
     case WM_DRAWITEM: {
         auto* dis = reinterpret_cast<DRAWITEMSTRUCT*>(lParam);
@@ -81,6 +88,15 @@ inline int host_main(HINSTANCE hInstance, HINSTANCE, LPSTR, int)
     return 0;
 }
 
+// Runs fn inside the host task, so that windows it makes belong to that task.
+inline void in_host_task(std::function<void()> fn)
+{
+    g_in_task = std::move(fn);
+    PostMessage(g_host, WM_USER, 0, 0);
+    win16::user::run_until_settled();
+    g_in_task = nullptr;
+}
+
 class Controls : public ::testing::Test {
 protected:
     static constexpr COLORREF White = 0xFFFFFF;
@@ -108,6 +124,7 @@ protected:
     }
 
     static void settle() { win16::user::run_until_settled(); }
+
 
     HWND make(char const* cls, char const* text, DWORD style, int x, int y, int w, int h, WORD id)
     {
