@@ -95,12 +95,6 @@ int cmd_new(Context& ctx)
     return ExitOk;
 }
 
-int cmd_tour(Context&)
-{
-    std::printf("The tour is not there yet: the installer, the mode setup and the power saver are still being built.\n");
-    return ExitOk;
-}
-
 int cmd_test(Context&)
 {
     std::fprintf(stderr, "q472 test: run it through the wrapper at the top of the source tree: ./q472 test\n");
@@ -120,8 +114,6 @@ Registrar new_registrar({ "new",
         { "force", false, "" },
     },
     false, false, cmd_new });
-Registrar tour_registrar({ "tour", "", "the built-in demonstration on a new machine in a temporary directory", {},
-    false, false, cmd_tour });
 Registrar test_registrar({ "test", "[--sanitize]", "build and run every test (through ./q472)",
     { { "sanitize", false, "" } }, false, false, cmd_test });
 
