@@ -1,4 +1,4 @@
-// The regs, monitor-info and dos commands, run as the built tool on a fresh machine.
+// The regs and monitor-info commands, run as the built tool on a fresh machine.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -116,43 +116,6 @@ TEST_F(AdapterCommands, RegsPrintsNineRegistersAndTwentyRates)
     EXPECT_EQ(lines[14], "800x600 16 56 Hz");
     EXPECT_EQ(lines[19], "1024x768 16 87 Hz(I)");
     EXPECT_EQ(lines[28], "1280x1024 16.7M -");
-}
-
-TEST_F(AdapterCommands, DosLineSetsTheRatesThatRegsThenShows)
-{
-    ToolRun set = q472("dos 'A:\\VQ472A.EXE 16 2'");
-    EXPECT_EQ(set.status, 0);
-    EXPECT_EQ(set.out, "");
-    auto lines = lines_of(q472("regs").out);
-    ASSERT_EQ(lines.size(), 29u);
-    EXPECT_EQ(lines[5], "CR41 02");
-    EXPECT_EQ(lines[6], "CR52 10");
-    EXPECT_EQ(lines[10], "640x480 256 72 Hz");
-    EXPECT_EQ(lines[15], "800x600 256 85 Hz");
-    EXPECT_EQ(lines[3], "CR38 00");
-}
-
-TEST_F(AdapterCommands, DosPicksTheProgramByFileName)
-{
-    struct Case {
-        char const* line;
-        int status;
-        char const* out;
-    };
-    const Case cases[] = {
-        { "'A:\\VQ472A.EXE'", 1, "This program requires Microsoft Windows.\n" },
-        { "'a:\\vq472a.exe 5 6 7'", 1, "This program requires Microsoft Windows.\n" },
-        { "'C:\\WINDOWS\\SYSTEM\\VQ472A.EXE'", 1, "This program requires Microsoft Windows.\n" },
-        { "'A:\\INSTALL.EXE'", 1, "This program requires Microsoft Windows.\n" },
-        { "'A:\\SETUP.EXE'", 1, "Bad command or file name\n" },
-        { "'VQ472A.COM'", 1, "Bad command or file name\n" },
-    };
-    for (auto const& c : cases) {
-        SCOPED_TRACE(c.line);
-        ToolRun r = q472(std::string("dos ") + c.line);
-        EXPECT_EQ(r.status, c.status);
-        EXPECT_EQ(r.out, c.out);
-    }
 }
 
 TEST_F(AdapterCommands, MonitorInfoReportsTheEdidOfAFile)

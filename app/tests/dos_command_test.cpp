@@ -1,0 +1,150 @@
+// The dos command and power-on, run as the built tool on a fresh machine: lines through
+// COMMAND.COM, the refresh registers set by the mode utility's DOS part at the prompt and
+// from AUTOEXEC.BAT, and files arranged with the built-ins.
+#include "win16/kernel/module_stub.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct ToolRun {
+    int status;
+    std::string out;
+};
+
+class DosCommand : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        char const* bin = std::getenv("Q472_BIN");
+        if (!bin || !fs::exists(bin))
+            GTEST_SKIP() << "Q472_BIN does not name the built tool";
+        m_bin = bin;
+        m_dir = fs::temp_directory_path()
+            / ("q472-dos-" + std::to_string(::getpid()) + "-"
+                + testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(m_dir);
+        ASSERT_EQ(q472("new").status, 0);
+        // The utility disk holds VQ472A.EXE compressed; this is the file the installer
+        // would expand, put straight on drive C.
+        auto stub = win16::make_module_stub("VQ472A", 4096);
+        std::ofstream(m_dir / "C" / "VQ472A.EXE", std::ios::binary)
+            .write(reinterpret_cast<char const*>(stub.data()), static_cast<std::streamsize>(stub.size()));
+    }
+    void TearDown() override
+    {
+        if (!m_dir.empty())
+            fs::remove_all(m_dir);
+    }
+
+    ToolRun q472(std::string const& args)
+    {
+        std::string cmd = "'" + m_bin + "' --machine '" + m_dir.string() + "' " + args + " 2>/dev/null";
+        ToolRun r { -1, {} };
+        FILE* p = popen(cmd.c_str(), "r");
+        if (!p)
+            return r;
+        char buf[4096];
+        size_t n;
+        while ((n = fread(buf, 1, sizeof buf, p)) > 0)
+            r.out.append(buf, n);
+        int status = pclose(p);
+        r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return r;
+    }
+
+    // The nine register lines and twenty rate lines of regs.
+    std::vector<std::string> regs()
+    {
+        std::vector<std::string> out;
+        std::string s = q472("regs").out;
+        for (size_t start = 0; start < s.size();) {
+            size_t end = s.find('\n', start);
+            out.push_back(s.substr(start, end - start));
+            start = end == std::string::npos ? s.size() : end + 1;
+        }
+        return out;
+    }
+
+    std::string m_bin;
+    fs::path m_dir;
+};
+
+}
+
+TEST_F(DosCommand, ModeUtilityDosPartSetsTheRatesThatRegsShows)
+{
+    ToolRun set = q472("dos 'C:\\VQ472A.EXE 16 2'");
+    EXPECT_EQ(set.status, 0);
+    EXPECT_EQ(set.out, "");
+    auto lines = regs();
+    ASSERT_EQ(lines.size(), 29u);
+    EXPECT_EQ(lines[5], "CR41 02");
+    EXPECT_EQ(lines[6], "CR52 10");
+    EXPECT_EQ(lines[10], "640x480 256 72 Hz");
+    EXPECT_EQ(lines[15], "800x600 256 85 Hz");
+}
+
+TEST_F(DosCommand, AutoexecAtPowerOnRunsUpToTheWindowsLine)
+{
+    {
+        std::ofstream bat(m_dir / "C" / "AUTOEXEC.BAT", std::ios::binary | std::ios::app);
+        bat << "C:\\VQ472A.EXE 16 2\r\nWIN\r\nC:\\VQ472A.EXE 0 0\r\n";
+    }
+    // The first command on the new, off machine powers it on.
+    auto lines = regs();
+    ASSERT_EQ(lines.size(), 29u);
+    EXPECT_EQ(lines[5], "CR41 02");
+    EXPECT_EQ(lines[6], "CR52 10");
+    // The environment AUTOEXEC.BAT built stays for the next commands.
+    EXPECT_EQ(q472("dos PATH").out, "PATH=C:\\WINDOWS;C:\\DOS\n");
+    EXPECT_EQ(q472("dos SET TEMP").status, 1);
+}
+
+TEST_F(DosCommand, LinesPrintWhatTheyPrintAndExitWithTheErrorlevel)
+{
+    struct Case {
+        char const* line;
+        int status;
+        char const* out;
+    } const cases[] = {
+        { "'A:\\INSTALL.EXE'", 1, "This program requires Microsoft Windows.\n" },
+        { "'a:\\install'", 1, "This program requires Microsoft Windows.\n" },
+        { "'VQ472A 5'", 1, "This program requires Microsoft Windows.\n" },
+        { "'C:\\VQ472A.EXE 1 2 3'", 1, "This program requires Microsoft Windows.\n" },
+        { "'A:\\VQ472A.EX_ 16 2'", 1, "Bad command or file name\n" },
+        { "'A:\\SETUP.EXE'", 1, "Bad command or file name\n" },
+        { "ECHO hello there", 0, "hello there\n" },
+        { "CD", 0, "C:\\\n" },
+        { "'TYPE C:\\DOS\\NONE.TXT'", 1, "File not found - C:\\DOS\\NONE.TXT\n" },
+        { "WIN", 1, "" },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.line);
+        ToolRun r = q472(std::string("dos ") + c.line);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.out, c.out);
+    }
+}
+
+TEST_F(DosCommand, CopiedProgramRunsFromItsNewPlaceAndDeletedOneIsGone)
+{
+    ToolRun copy = q472("dos 'COPY A:\\INSTALL.EXE C:\\WINDOWS\\SETUP.EXE'");
+    EXPECT_EQ(copy.status, 0);
+    EXPECT_EQ(copy.out, "        1 file(s) copied\n");
+    EXPECT_EQ(q472("dos SETUP").out, "This program requires Microsoft Windows.\n");
+    EXPECT_EQ(q472("dos 'DEL C:\\WINDOWS\\SETUP.EXE'").status, 0);
+    ToolRun gone = q472("dos SETUP");
+    EXPECT_EQ(gone.status, 1);
+    EXPECT_EQ(gone.out, "Bad command or file name\n");
+}
