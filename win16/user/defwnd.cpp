@@ -1,6 +1,7 @@
 // DefWindowProc: texts, background erasing, the non-client frame (border, caption with the
 // title, system-menu box, minimise box), its hit test, and the system commands, including
 // the mouse move loop of SC_MOVE.
+#include "win16/user/menu.h"
 #include "win16/user/queue.h"
 #include "win16/user/window.h"
 
@@ -11,12 +12,27 @@ namespace win16::user {
 
 namespace {
 
-RECT caption_rect(Window const& w) // window coordinates
+// Window coordinates. The caption shares its top line with the border and ends above the
+// line that separates it from the menu bar or the client area.
+RECT caption_rect(Window const& w)
 {
     int width = w.rect.right - w.rect.left;
-    int b = (w.style & WS_THICKFRAME) ? GetSystemMetrics(SM_CXFRAME) : GetSystemMetrics(SM_CXBORDER);
-    return { b, b, width - b, b + GetSystemMetrics(SM_CYCAPTION) - 1 };
+    int b = frame_width(w.style, w.ex_style);
+    return { b, b, width - b, b + GetSystemMetrics(SM_CYCAPTION) - 2 };
 }
+
+bool has_thick_frame(Window const& w)
+{
+    return (w.style & WS_THICKFRAME) || (w.ex_style & WS_EX_DLGMODALFRAME) || (w.style & WS_CAPTION) == WS_DLGFRAME;
+}
+
+RECT menu_bar_rect(Window const& w)
+{
+    RECT client = client_rect_in_window(w);
+    return { client.left, client.top - GetSystemMetrics(SM_CYMENU), client.right, client.top };
+}
+
+bool has_menu_bar(Window const& w) { return w.menu && !(w.style & WS_CHILD) && !w.minimized; }
 
 RECT sysmenu_box(Window const& w)
 {
@@ -58,9 +74,13 @@ void paint_frame(Window* w)
         ReleaseDC(w->handle, hdc);
         return;
     }
-    if (w->style & (WS_BORDER | WS_DLGFRAME | WS_THICKFRAME)) {
+    if ((w->style & (WS_BORDER | WS_DLGFRAME | WS_THICKFRAME)) || has_thick_frame(*w)) {
         RECT client = client_rect_in_window(*w);
-        if (w->style & WS_THICKFRAME || (w->style & WS_CAPTION) == WS_DLGFRAME) {
+        if (has_menu_bar(*w))
+            client.top -= GetSystemMetrics(SM_CYMENU);
+        if (has_caption(*w))
+            client.top = caption_rect(*w).top;
+        if (has_thick_frame(*w)) {
             COLORREF f = (w->style & WS_THICKFRAME) ? GetSysColor(active ? COLOR_ACTIVEBORDER : COLOR_INACTIVEBORDER)
                                                     : GetSysColor(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION);
             fill(hdc, { 0, 0, width, client.top }, f);
@@ -105,6 +125,8 @@ void paint_frame(Window* w)
             DrawText(hdc, w->text.c_str(), -1, &text, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
         }
     }
+    if (has_menu_bar(*w))
+        paint_menu_bar(w->menu, hdc, menu_bar_rect(*w));
     ReleaseDC(w->handle, hdc);
 }
 
@@ -126,7 +148,7 @@ LRESULT hit_test(Window* w, POINT screen_pt)
             return HTMINBUTTON;
         return HTCAPTION;
     }
-    if (w->menu && !(w->style & WS_CHILD) && p.y >= client.top - GetSystemMetrics(SM_CYMENU) && p.y < client.top)
+    if (has_menu_bar(*w) && inside(menu_bar_rect(*w), p))
         return HTMENU;
     return HTBORDER;
 }

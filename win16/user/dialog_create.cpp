@@ -126,10 +126,10 @@ std::vector<HWND> dialog_controls(HWND hwnd)
     auto* w = find_window(hwnd);
     if (!w)
         return out;
-    // Children are kept topmost first and each new one goes on top, so creation order is
-    // the list read backwards.
-    for (auto it = w->children.rbegin(); it != w->children.rend(); ++it)
-        out.push_back((*it)->handle);
+    // Children are kept in Z order, topmost first, and each new one goes to the bottom, so
+    // the list is the creation order.
+    for (auto* c : w->children)
+        out.push_back(c->handle);
     return out;
 }
 

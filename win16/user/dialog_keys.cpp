@@ -10,8 +10,7 @@ namespace win16::user {
 
 namespace {
 
-    // FIXME: USER keeps no key-state table yet (GetKeyState); the dialog manager follows the
-    // Shift key from the key messages it is given, which every dialog loop passes it.
+    // Shift as GetKeyState reports it, or as the key messages a caller passes by hand say.
     bool g_shift_down = false;
 
     UINT dlg_code(HWND hwnd, MSG* msg = nullptr)
@@ -221,7 +220,7 @@ BOOL IsDialogMessage(HWND hDlg, LPMSG lpMsg)
         case VK_TAB:
             if (code & DLGC_WANTTAB)
                 break;
-            SendMessage(hDlg, WM_NEXTDLGCTL, g_shift_down ? 1 : 0, 0);
+            SendMessage(hDlg, WM_NEXTDLGCTL, (g_shift_down || GetKeyState(VK_SHIFT) < 0) ? 1 : 0, 0);
             return TRUE;
         case VK_LEFT:
         case VK_UP:

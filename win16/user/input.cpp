@@ -5,7 +5,9 @@
 #include "win16/user/queue.h"
 #include "win16/user/window.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <map>
 
 namespace win16::user {
@@ -20,6 +22,45 @@ struct LastClick {
 };
 LastClick g_last_click;
 WORD g_buttons = 0;
+// Key states by virtual key: 0x80 down, 0x01 toggled (every press flips it). The hardware
+// table follows the events as they happen; the message table follows the input messages
+// as tasks take them, so GetKeyState answers for the message being handled.
+BYTE g_hardware_keys[256];
+BYTE g_message_keys[256];
+
+void set_key(BYTE* table, UINT vk, bool down)
+{
+    BYTE& k = table[vk & 0xFF];
+    if (down && !(k & 0x80))
+        k ^= 0x01;
+    k = static_cast<BYTE>(down ? (k | 0x80) : (k & ~0x80));
+}
+
+UINT button_key(UINT mouse_msg)
+{
+    switch (mouse_msg) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_LBUTTONDBLCLK:
+        return VK_LBUTTON;
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+    case WM_RBUTTONDBLCLK:
+        return VK_RBUTTON;
+    }
+    return 0;
+}
+
+// MK_ flags for the wParam of mouse messages: the buttons and the Shift and Ctrl keys.
+WPARAM mouse_key_flags()
+{
+    WPARAM keys = g_buttons;
+    if (g_hardware_keys[VK_SHIFT] & 0x80)
+        keys |= MK_SHIFT;
+    if (g_hardware_keys[VK_CONTROL] & 0x80)
+        keys |= MK_CONTROL;
+    return keys;
+}
 // The character of each key that is down, for TranslateMessage.
 std::map<UINT, char> g_key_chars;
 constexpr DWORD DoubleClickMs = 500;
@@ -37,22 +78,35 @@ Window* enabled_target(Window* w)
     return w;
 }
 
-// The window under a point, skipping windows that answer HTTRANSPARENT.
-Window* target_at(POINT pt, LRESULT& hit)
+bool contains(RECT const& r, POINT pt) { return pt.x >= r.left && pt.x < r.right && pt.y >= r.top && pt.y < r.bottom; }
+
+// The deepest window under a point among `list` (Z order, topmost first) and their
+// children. A window that answers WM_NCHITTEST with HTTRANSPARENT passes the point on to
+// the windows below it, and to its parent when none of them takes it; a group box lying
+// over its radio buttons relies on that. A disabled window's children are not searched.
+Window* hit_in(std::vector<Window*> const& list, POINT pt, LRESULT& hit)
 {
-    Window* w = find_window(WindowFromPoint(pt));
-    hit = HTNOWHERE;
-    while (w) {
-        hit = SendMessage(w->handle, WM_NCHITTEST, 0, MAKELPARAM(static_cast<WORD>(pt.x), static_cast<WORD>(pt.y)));
-        if (!find_window(w->handle))
+    for (auto* w : std::vector<Window*>(list)) {
+        if (find_window(w->handle) != w || !(w->style & WS_VISIBLE) || !contains(window_rect_on_screen(*w), pt))
+            continue;
+        if (!(w->style & WS_DISABLED) && !w->children.empty() && contains(client_rect_on_screen(*w), pt)) {
+            if (Window* inner = hit_in(w->children, pt, hit))
+                return inner;
+        }
+        HWND h = w->handle;
+        hit = SendMessage(h, WM_NCHITTEST, 0, MAKELPARAM(static_cast<WORD>(pt.x), static_cast<WORD>(pt.y)));
+        if (find_window(h) != w)
             return nullptr;
         if (hit != HTTRANSPARENT)
-            break;
-        if (!(w->style & WS_CHILD) || !w->parent)
-            return nullptr;
-        w = w->parent;
+            return w;
     }
-    return w;
+    return nullptr;
+}
+
+Window* target_at(POINT pt, LRESULT& hit)
+{
+    hit = HTNOWHERE;
+    return hit_in(top_level(), pt, hit);
 }
 
 void deliver_mouse(UINT client_msg, MouseButton button, bool down)
@@ -70,7 +124,7 @@ void deliver_mouse(UINT client_msg, MouseButton button, bool down)
     }
     if (!w)
         return;
-    WPARAM keys = g_buttons;
+    WPARAM keys = mouse_key_flags();
     if (!GetCapture() && client_msg != WM_MOUSEMOVE)
         SendMessage(w->handle, WM_SETCURSOR, w->handle, MAKELPARAM(static_cast<WORD>(hit), static_cast<WORD>(client_msg)));
     if (client_msg == WM_MOUSEMOVE && !GetCapture())
@@ -125,6 +179,7 @@ void mouse_event(int x, int y, MouseButton button, bool down)
     if (button == MouseButton::None)
         return;
     WORD bit = button == MouseButton::Left ? MK_LBUTTON : MK_RBUTTON;
+    set_key(g_hardware_keys, button == MouseButton::Left ? VK_LBUTTON : VK_RBUTTON, down);
     if (down)
         g_buttons |= bit;
     else
@@ -135,6 +190,7 @@ void mouse_event(int x, int y, MouseButton button, bool down)
 
 void key_event(UINT vk, bool down, char ch, bool alt)
 {
+    set_key(g_hardware_keys, vk, down);
     HWND target = GetFocus();
     bool sys = alt || !target;
     if (!target)
@@ -152,6 +208,36 @@ void key_event(UINT vk, bool down, char ch, bool alt)
     // TranslateMessage needs the character even after the key went up again.
     if (down && ch)
         g_key_chars[vk | 0x10000u] = ch;
+}
+
+void note_input_taken(MSG const& msg)
+{
+    switch (msg.message) {
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+    case WM_KEYUP:
+    case WM_SYSKEYUP: {
+        bool down = msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN;
+        set_key(g_message_keys, static_cast<UINT>(msg.wParam), down);
+        // A key typed with Alt held has Alt down while it is handled.
+        if (msg.wParam != VK_MENU)
+            set_key(g_message_keys, VK_MENU, (msg.lParam & (1L << 29)) != 0 || (g_hardware_keys[VK_MENU] & 0x80));
+        return;
+    }
+    }
+    if (UINT vk = button_key(msg.message)) {
+        bool down = msg.message != WM_LBUTTONUP && msg.message != WM_RBUTTONUP;
+        set_key(g_message_keys, vk, down);
+    }
+}
+
+void reset_key_state()
+{
+    std::fill(std::begin(g_hardware_keys), std::end(g_hardware_keys), BYTE { 0 });
+    std::fill(std::begin(g_message_keys), std::end(g_message_keys), BYTE { 0 });
+    g_buttons = 0;
+    g_key_chars.clear();
+    g_last_click = {};
 }
 
 char take_key_char(UINT vk)
@@ -196,3 +282,15 @@ BOOL GetCursorPos(LPPOINT lpPoint)
 }
 
 void SetCursorPos(int x, int y) { set_cursor_position({ x, y }); }
+
+int GetKeyState(int nVirtKey)
+{
+    BYTE k = g_message_keys[nVirtKey & 0xFF];
+    // Down gives a negative 16-bit value; the low bit is the toggle.
+    return static_cast<short>(((k & 0x80) ? 0xFF80 : 0) | (k & 0x01));
+}
+
+int GetAsyncKeyState(int nVirtKey)
+{
+    return (g_hardware_keys[nVirtKey & 0xFF] & 0x80) ? static_cast<short>(0x8000) : 0;
+}

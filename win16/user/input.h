@@ -19,4 +19,10 @@ void mouse_event(int x, int y, MouseButton button, bool down);
 // TranslateMessage turns into WM_CHAR. Alt held gives the system-key messages.
 void key_event(UINT vk, bool down, char ch = 0, bool alt = false);
 
+// GetKeyState follows the input messages as tasks take them; the message code calls this
+// for every key and mouse message it hands out.
+void note_input_taken(MSG const& msg);
+// Every key and button up (a new session).
+void reset_key_state();
+
 }

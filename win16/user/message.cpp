@@ -3,6 +3,7 @@
 // WM_PAINT, then WM_TIMER.
 #include "pc/clock.h"
 #include "win16/user/hook.h"
+#include "win16/user/input.h"
 #include "win16/user/queue.h"
 #include "win16/user/timer.h"
 #include "win16/user/window.h"
@@ -102,8 +103,10 @@ bool retrieve(Task& self, MSG* out, HWND filter, UINT min, UINT max, bool remove
             }
         }
         *out = m;
-        if (remove)
+        if (remove) {
             q.input.erase(it);
+            note_input_taken(m);
+        }
         q.last = *out;
         return true;
     }

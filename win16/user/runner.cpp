@@ -2,6 +2,7 @@
 // waits on first, then round-robin by creation), so the same inputs give the same run.
 #include "win16/user/runner.h"
 #include "pc/clock.h"
+#include "win16/user/input.h"
 #include "win16/user/queue.h"
 #include "win16/user/timer.h"
 
@@ -226,6 +227,8 @@ void end_all_tasks()
     for (auto it = all.rbegin(); it != all.rend(); ++it)
         kernel::end_task(*it);
     kernel::reap_tasks();
+    // No key or button stays down into the next session.
+    reset_key_state();
 }
 
 }

@@ -377,7 +377,12 @@ HWND CreateWindowEx(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindowName, DW
     Window* raw = w.get();
     HWND hwnd = raw->handle;
     g_windows[hwnd] = std::move(w);
-    parent->children.insert(parent->children.begin(), raw);
+    // A new child goes to the bottom of its siblings, so GW_CHILD and the dialog manager's
+    // tab order find children in creation order; a new top-level window goes on top.
+    if (parent == &desktop_window())
+        parent->children.insert(parent->children.begin(), raw);
+    else
+        parent->children.push_back(raw);
 
     CREATESTRUCT cs { lpParam, hInstance, hMenu, hWndParent, nHeight, nWidth, y, x, static_cast<LONG>(dwStyle),
         lpWindowName, lpClassName, dwExStyle };
@@ -493,11 +498,10 @@ HWND GetDlgItem(HWND hDlg, int nIDDlgItem)
     auto* w = find_window(hDlg);
     if (!w)
         return 0;
-    // Children are kept topmost first; the first created is the bottom of the Z order,
-    // and the dialog manager finds ids in creation order.
-    for (auto it = w->children.rbegin(); it != w->children.rend(); ++it) {
-        if ((*it)->id == static_cast<WORD>(nIDDlgItem))
-            return (*it)->handle;
+    // The first child in Z order with the id, as Windows walks GW_CHILD and GW_HWNDNEXT.
+    for (auto* c : w->children) {
+        if (c->id == static_cast<WORD>(nIDDlgItem))
+            return c->handle;
     }
     return 0;
 }

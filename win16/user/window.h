@@ -54,7 +54,8 @@ Window* desktop();
 // Top-level windows in Z order (the desktop's children).
 std::vector<Window*> const& top_level();
 
-// The frame thicknesses a style gives, and the rectangles derived from the window rect.
+// The frame thickness a style gives, and the rectangles derived from the window rect.
+int frame_width(DWORD style, DWORD ex_style);
 RECT client_rect_in_window(Window const& w); // client area relative to the window's top-left
 POINT client_origin_on_screen(Window const& w);
 RECT window_rect_on_screen(Window const& w);

@@ -14,16 +14,21 @@ HWND g_active = 0;
 HWND g_focus = 0;
 HWND g_capture = 0;
 
-int frame_width(DWORD style)
+}
+
+int frame_width(DWORD style, DWORD ex_style)
 {
     if (style & WS_THICKFRAME)
         return GetSystemMetrics(SM_CXFRAME);
-    if ((style & WS_CAPTION) == WS_DLGFRAME)
+    // The modal frame is the thick dialog frame, with or without a caption.
+    if ((ex_style & WS_EX_DLGMODALFRAME) || (style & WS_CAPTION) == WS_DLGFRAME)
         return GetSystemMetrics(SM_CXDLGFRAME);
     if (style & (WS_BORDER | WS_DLGFRAME))
         return GetSystemMetrics(SM_CXBORDER);
     return 0;
 }
+
+namespace {
 
 Window* top_of(Window* w)
 {
@@ -46,7 +51,7 @@ RECT client_rect_in_window(Window const& w)
     int height = w.rect.bottom - w.rect.top;
     if (w.minimized)
         return { 0, 0, 0, 0 };
-    int f = frame_width(w.style);
+    int f = frame_width(w.style, w.ex_style);
     RECT r { f, f, width - f, height - f };
     if ((w.style & WS_CAPTION) == WS_CAPTION)
         r.top += GetSystemMetrics(SM_CYCAPTION) - GetSystemMetrics(SM_CYBORDER);
@@ -216,12 +221,15 @@ void ScreenToClient(HWND hWnd, LPPOINT lpPoint)
     lpPoint->y -= o.y;
 }
 
-void AdjustWindowRect(LPRECT lpRect, DWORD dwStyle, BOOL bMenu)
+void AdjustWindowRect(LPRECT lpRect, DWORD dwStyle, BOOL bMenu) { AdjustWindowRectEx(lpRect, dwStyle, bMenu, 0); }
+
+void AdjustWindowRectEx(LPRECT lpRect, DWORD dwStyle, BOOL bMenu, DWORD dwExStyle)
 {
     if (!lpRect)
         return;
     Window probe;
     probe.style = dwStyle;
+    probe.ex_style = dwExStyle;
     probe.rect = { 0, 0, 1000, 1000 };
     probe.menu = bMenu ? 1 : 0;
     RECT c = client_rect_in_window(probe);

@@ -276,13 +276,16 @@ struct WINDOWPOS {
 
 // Virtual keys
 #define VK_LBUTTON 0x01
+#define VK_RBUTTON 0x02
 #define VK_CANCEL 0x03
+#define VK_MBUTTON 0x04
 #define VK_BACK 0x08
 #define VK_TAB 0x09
 #define VK_RETURN 0x0D
 #define VK_SHIFT 0x10
 #define VK_CONTROL 0x11
 #define VK_MENU 0x12
+#define VK_CAPITAL 0x14
 #define VK_ESCAPE 0x1B
 #define VK_SPACE 0x20
 #define VK_PRIOR 0x21
@@ -481,6 +484,7 @@ void GetClientRect(HWND hWnd, LPRECT lpRect);
 void ClientToScreen(HWND hWnd, LPPOINT lpPoint);
 void ScreenToClient(HWND hWnd, LPPOINT lpPoint);
 void AdjustWindowRect(LPRECT lpRect, DWORD dwStyle, BOOL bMenu);
+void AdjustWindowRectEx(LPRECT lpRect, DWORD dwStyle, BOOL bMenu, DWORD dwExStyle);
 HWND WindowFromPoint(POINT pt);
 HWND ChildWindowFromPoint(HWND hWndParent, POINT pt);
 BOOL IsIconic(HWND hWnd);
@@ -523,6 +527,9 @@ HCURSOR LoadCursor(HINSTANCE hInstance, LPCSTR lpCursorName);
 HCURSOR SetCursor(HCURSOR hCursor);
 HCURSOR GetCursor();
 BOOL GetCursorPos(LPPOINT lpPoint);
+// High bit (negative result) when the key is down; GetKeyState's low bit is the toggle.
+int GetKeyState(int nVirtKey);
+int GetAsyncKeyState(int nVirtKey);
 void SetCursorPos(int x, int y);
 HICON LoadIcon(HINSTANCE hInstance, LPCSTR lpIconName);
 int GetSystemMetrics(int nIndex);

@@ -38,10 +38,10 @@ std::vector<HWND> children_in_order(HWND parent)
     auto* w = find_window(parent);
     if (!w)
         return out;
-    // Sibling lists are kept topmost first and every new child goes on top, so creation
-    // order is the list read backwards.
-    for (auto it = w->children.rbegin(); it != w->children.rend(); ++it)
-        out.push_back((*it)->handle);
+    // Sibling lists are kept topmost first and every new child goes to the bottom, so the
+    // list is the creation order.
+    for (auto* c : w->children)
+        out.push_back(c->handle);
     return out;
 }
 
