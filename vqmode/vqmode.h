@@ -92,4 +92,32 @@ int CopyWithDiskPrompt(LPCSTR lpszFileName, LPCSTR lpszDiskLabel);
 // Non-zero when every profile write succeeded.
 int WriteModeConfiguration(void);
 
+// ---- Mode dialog, Monitor Information and the copy engine ----
+// Controls of the mode dialog and the disk prompt besides the ModeState identifiers.
+#define IDC_PROMPT_TEXT 120
+#define IDC_PROMPT_LABEL 121
+#define IDC_PROMPT_SOURCE 122
+#define IDC_FREQUENCY 130
+#define IDC_TURBO_BOX 131
+#define IDC_DDC 132
+#define IDC_DLG_OK 213
+#define IDC_DLG_CANCEL 214
+
+// The source directory of the copies, "A:\" at start; the prompt replaces it for the run.
+extern char CopySourcePath[COPY_FIELD_SIZE];
+extern char PromptText[256];
+extern char PromptDiskLabel[COPY_FIELD_SIZE];
+
+// Sets RefreshIndex from the chip, fills frequency combo 130 and selects the entry.
+void FillRefreshList(HWND hDlg);
+// Copies the combo box's selection, when there is one, into RefreshIndex.
+void ReadRefreshChoice(HWND hDlg);
+// The DDC button's box, owned by hOwner.
+void ShowMonitorInformation(HWND hOwner);
+// 0 when the copy (expanding a compressed source) succeeded, -1 when it failed.
+int ExpandCopyFile(LPCSTR lpszSource, LPCSTR lpszTarget);
+// The compressed form of the source path lpszSource that ends in the file name lpszName.
+void MakeCompressedName(LPSTR lpszTarget, LPCSTR lpszSource, LPCSTR lpszName);
+BOOL ASKCOPYWNDPROC(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam);
+
 }
