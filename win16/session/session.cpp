@@ -12,6 +12,7 @@
 #include "win16/kernel/events.h"
 #include "win16/kernel/task.h"
 #include "win16/session/program_start.h"
+#include "win16/user/controls/control.h"
 #include "win16/user/queue.h"
 #include "win16/user/runner.h"
 #include "win16/user/screen.h"
@@ -153,6 +154,8 @@ void Session::begin()
     kernel::add_task_end_hook(report_task_end);
     // GDI learns which task makes each object, so that a task's leftovers can be reclaimed.
     gdi::set_task_query([] { return GetCurrentTask(); });
+    // The standard control classes exist before any program builds a dialog.
+    user::register_system_controls();
     for (auto hook : start_hooks())
         hook();
     start_programs();
