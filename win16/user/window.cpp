@@ -1,6 +1,7 @@
 // Window classes, the window tree, CreateWindow and DestroyWindow, and the window's own
 // data (text, styles, words and longs, ids). Geometry and visibility are in window_pos.cpp.
 #include "win16/user/window.h"
+#include "win16/gdi/ownership.h"
 #include "win16/user/hook.h"
 #include "win16/user/queue.h"
 #include "win16/user/screen.h"
@@ -150,6 +151,11 @@ void end_of_task(kernel::Task& task, bool killed)
     destroy_windows_of(task, killed);
     kill_timers_of_task(task);
     remove_hooks_of(task);
+    // What the task drew with and never deleted goes with it, once its windows (which may
+    // still have painted with those objects) are gone.
+    // FIXME: a brush made by one instance as its module's class background stays in use
+    // by the other instances; such a class keeps a deleted handle until they end.
+    gdi::release_task_objects(task.handle);
     // Senders waiting on this task get 0, as when a window goes away mid-send.
     if (task.user) {
         auto& q = queue_of(task);
@@ -179,7 +185,16 @@ void end_of_task(kernel::Task& task, bool killed)
     }
 }
 
-[[maybe_unused]] bool g_hooked = (kernel::add_task_end_hook(end_of_task), true);
+HTASK running_task()
+{
+    auto* t = kernel::current_task();
+    return t ? t->handle : 0;
+}
+
+// GDI learns which task makes each object from the scheduler, so the end of a task can
+// take its objects with it.
+[[maybe_unused]] bool g_hooked
+    = (kernel::add_task_end_hook(end_of_task), gdi::set_task_query(running_task), true);
 
 }
 
