@@ -156,7 +156,7 @@ TEST_F(SessionCommands, ScriptFailuresNameTheFileTheLineWhatWasExpectedAndWhatWa
     } const cases[] = {
         { "wait idle\n# nothing\nexpect-window Nowhere\n", 3, "expected a window titled \"Nowhere\", found" },
         { "expect-dpms standby\n", 1, "expected standby, found on" },
-        { "wait 10\nclick 101\n", 2, "no window is active" },
+        { "wait 10\nclick 9999\n", 2, "no 9999 in" },
         { "run NOSUCH.EXE\n", 1, "WinExec code 2" },
         { "insert-disk No Such Disk\n", 1, "No Such Disk" },
         { "select 300 1\n", 1, "not available yet" },
