@@ -35,8 +35,7 @@ protected:
                 + testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(m_dir);
         ASSERT_EQ(q472("new").status, 0);
-        // The utility disk holds VQ472A.EXE compressed; this is the file the installer
-        // would expand, put straight on drive C.
+        // A copy of the mode utility on drive C, as a person would put one there.
         auto stub = win16::make_module_stub("VQ472A", 4096);
         std::ofstream(m_dir / "C" / "VQ472A.EXE", std::ios::binary)
             .write(reinterpret_cast<char const*>(stub.data()), static_cast<std::streamsize>(stub.size()));
@@ -84,7 +83,7 @@ protected:
 
 TEST_F(DosCommand, ModeUtilityDosPartSetsTheRatesThatRegsShows)
 {
-    ToolRun set = q472("dos 'C:\\VQ472A.EXE 16 2'");
+    ToolRun set = q472("dos 'A:\\VQ472A.EXE 16 2'");
     EXPECT_EQ(set.status, 0);
     EXPECT_EQ(set.out, "");
     auto lines = regs();

@@ -163,8 +163,8 @@ namespace {
             drop_module(m);
     }
 
-    [[maybe_unused]] bool const g_hooked
-        = (add_task_switch_hook(on_task_switch), add_task_end_hook(on_task_end), true);
+    [[maybe_unused]] bool const g_hooked = (add_task_switch_hook(on_task_switch),
+        add_task_end_hook(on_task_end), register_command_module(), true);
 
 }
 

@@ -81,9 +81,11 @@ namespace {
         return status;
     }
 
-    BuiltinRegistrar const g_command(
-        { .name = "COMMAND", .win_main = command_win_main, .dos_main = command_dos_main });
+}
 
+void register_command_module()
+{
+    register_builtin({ .name = "COMMAND", .win_main = command_win_main, .dos_main = command_dos_main });
 }
 
 void set_dos_box_factory(DosBoxFactory factory) { g_dos_box_factory = std::move(factory); }
