@@ -136,8 +136,9 @@ TEST_F(ConfigMachine, FontFilesComeInOrderWithTheLabelsOfTheEdition)
         ASSERT_EQ(vqmode::BuildCopyList(), 1);
         auto names = listed_names();
         ASSERT_EQ(names.size(), 3 + 5 + 3u + (c.windows_type == 4 ? 1 : 0));
-        if (!c.names.empty())
+        if (!c.names.empty()) {
             EXPECT_EQ(std::vector<std::string>(names.begin() + 3, names.end()), c.names);
+        }
         EXPECT_EQ(label_of(c.probe), c.label);
     }
 }
