@@ -29,6 +29,7 @@ inline std::vector<HWND> g_dialog_at_command;
 inline std::function<void()> g_task_body;
 inline short g_windows_type;
 inline HWND g_dialog;
+inline HWND g_main;
 
 inline LRESULT stand_in_main_proc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
@@ -51,6 +52,7 @@ inline int stand_in_main(HINSTANCE hInstance, HINSTANCE, LPSTR, int)
     hAppInstance = hInstance;
     vqmode::WindowsType = g_windows_type;
     vqmode::hMainWnd = CreateWindow("VQTestMain", "", WS_POPUP, 0, 0, 10, 10, 0, 0, hInstance, nullptr);
+    g_main = vqmode::hMainWnd;
     vqmode::hTitleFont = CreateFont(24, 0, 0, 0, 700, 0, 0, 0, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
         CLIP_DEFAULT_PRECIS, PROOF_QUALITY, DEFAULT_PITCH, "Times New Roman");
     vqmode::hArrowCursor = LoadCursor(0, IDC_ARROW);
