@@ -1,6 +1,7 @@
 // System metrics and colours of a VGA-class Windows 3.1 display, and the cursor a program
 // sets. The screen metrics follow the session's screen.
 #include "win16/user/screen.h"
+#include "win16/user/sysparams.h"
 #include "win16/user/window.h"
 
 #include <windows.h>
@@ -35,11 +36,9 @@ COLORREF g_colours[21] = {
 
 HCURSOR g_cursor = 0;
 
-// The system's cursors and icons are small fixed handles; resource ones come from the
-// resource layer.
+// The system's cursors are small fixed handles.
 constexpr HCURSOR ArrowCursor = 0x7F00;
 constexpr HCURSOR WaitCursor = 0x7F02;
-constexpr HICON ApplicationIcon = 0x7E00;
 
 }
 
@@ -123,7 +122,7 @@ HCURSOR LoadCursor(HINSTANCE hInstance, LPCSTR lpCursorName)
 {
     auto id = reinterpret_cast<std::uintptr_t>(lpCursorName);
     if (hInstance || id >= 0x10000)
-        return 0; // FIXME: cursors from a module's resources
+        return 0; // FIXME: the resource compiler has no CURSOR resources yet
     if (lpCursorName == IDC_ARROW)
         return ArrowCursor;
     if (lpCursorName == IDC_WAIT)
@@ -141,14 +140,6 @@ HCURSOR SetCursor(HCURSOR hCursor)
 }
 
 HCURSOR GetCursor() { return g_cursor; }
-
-HICON LoadIcon(HINSTANCE hInstance, LPCSTR lpIconName)
-{
-    auto id = reinterpret_cast<std::uintptr_t>(lpIconName);
-    if (!hInstance && id >= 32512 && id <= 32516)
-        return static_cast<HICON>(ApplicationIcon + (id - 32512));
-    return 0; // FIXME: icons from a module's resources once the resource layer hands them out
-}
 
 // The simulated PC has no speaker to beep with.
 void MessageBeep(UINT) { }
