@@ -1,9 +1,10 @@
 // DDC2B master: the program is the only master on the bus, so there is no arbitration,
 // and the only timing control is the clock-stretching wait of every clock release.
+#include <win16/instance.h>
 #include "s3/ddc_bus.h"
 #include "s3/ddc_lines.h"
 
-BYTE EdidBlock[EDID_BLOCK_SIZE];
+INSTANCE_DATA BYTE EdidBlock[EDID_BLOCK_SIZE];
 
 static const BYTE EdidHeader[8] = { 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00 };
 

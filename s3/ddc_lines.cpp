@@ -1,14 +1,15 @@
 // Line-level DDC control with the clock-stretching wait, the line test and the DDC
 // presence check. Every delay here is made of port reads; no timer is used. No extra bit
 // delay is added: each line change already costs some thirty port accesses.
+#include <win16/instance.h>
 #include "s3/ddc_lines.h"
 #include "s3/crtc_ext.h"
 
 #include "pc/portio.h"
 
-short DdcSettleReads = 1;
-short DdcBusError = 0;
-short DdcWaitEnabled = 1;
+INSTANCE_DATA short DdcSettleReads = 1;
+INSTANCE_DATA short DdcBusError = 0;
+INSTANCE_DATA short DdcWaitEnabled = 1;
 
 int ReadDdcControl(void) { return ReadCrtcExt(CR5C); }
 

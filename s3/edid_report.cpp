@@ -1,9 +1,10 @@
 // The Monitor Information report text. The longest report (every DPMS state, every
 // established timing and eight listed standard timings) is 374 characters, so neither the
 // report buffer nor the line buffer can overflow.
+#include <win16/instance.h>
 #include "s3/edid_report.h"
 
-char MonitorInfoText[MONITOR_INFO_TEXT_SIZE];
+INSTANCE_DATA char MonitorInfoText[MONITOR_INFO_TEXT_SIZE];
 
 struct ESTABLISHEDTIMING {
     int nByte;

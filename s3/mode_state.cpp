@@ -1,9 +1,10 @@
 // The mode record and GetVesaMode. 0x1152 and 0x1600 are this utility's own numbers for
 // the 256-colour modes that VESA does not number; 640x480 in 16 colours is plain VGA.
+#include <win16/instance.h>
 #include "s3/mode_state.h"
 
-MODESTATE ModeState;
-STARTSNAPSHOT StartSnapshot;
+INSTANCE_DATA MODESTATE ModeState;
+INSTANCE_DATA STARTSNAPSHOT StartSnapshot;
 
 // Rows by ResolutionID 101-106, columns by ColorsID 111-115; 0 where the pair has no mode.
 static const short VesaModes[6][5] = {

@@ -1,11 +1,12 @@
 // Refresh field encoding. The fields of the other resolutions pass through every write
 // untouched, so each resolution keeps its own rate; CR52 bits 3-0 belong to no field.
+#include <win16/instance.h>
 #include "s3/refresh_fields.h"
 #include "s3/crtc_ext.h"
 #include "s3/mode_state.h"
 
-WORD RefreshCR52;
-WORD RefreshCR41;
+INSTANCE_DATA WORD RefreshCR52;
+INSTANCE_DATA WORD RefreshCR41;
 
 struct REFRESHFIELD {
     short ResolutionID;
