@@ -169,6 +169,10 @@ protected:
         {
             lines.push_back("box: " + std::string(caption) + " | " + std::string(text));
         }
+        void task_started(std::string_view module, std::string_view) override
+        {
+            lines.push_back("task: start " + std::string(module));
+        }
         void task_ended(std::string_view module, int code) override
         {
             lines.push_back("task: end " + std::string(module) + " " + std::to_string(code));

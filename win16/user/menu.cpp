@@ -253,6 +253,33 @@ UINT GetMenuItemID(HMENU hMenu, int nPos)
     return (it.flags & MF_POPUP) ? static_cast<UINT>(-1) : it.id;
 }
 
+// By position, or by command searched through the popups; returns the bytes copied.
+int GetMenuString(HMENU hMenu, UINT idItem, LPSTR lpString, int nMaxCount, UINT fuFlags)
+{
+    auto* m = find_menu(hMenu);
+    if (!m)
+        return 0;
+    MenuItem const* found = nullptr;
+    if (fuFlags & MF_BYPOSITION) {
+        if (idItem < m->items.size())
+            found = &m->items[idItem];
+    } else {
+        for (auto const& it : m->items) {
+            if (it.flags & MF_POPUP) {
+                if (int n = GetMenuString(it.popup, idItem, lpString, nMaxCount, fuFlags))
+                    return n;
+            } else if (it.id == idItem) {
+                found = &it;
+                break;
+            }
+        }
+    }
+    if (!found || !lpString || nMaxCount <= 0)
+        return 0;
+    lstrcpyn(lpString, found->text.c_str(), nMaxCount);
+    return lstrlen(lpString);
+}
+
 HMENU GetSubMenu(HMENU hMenu, int nPos)
 {
     auto* m = find_menu(hMenu);

@@ -551,3 +551,4 @@ BOOL EnableMenuItem(HMENU hMenu, UINT idItem, UINT uEnable);
 int GetMenuItemCount(HMENU hMenu);
 UINT GetMenuItemID(HMENU hMenu, int nPos);
 HMENU GetSubMenu(HMENU hMenu, int nPos);
+int GetMenuString(HMENU hMenu, UINT idItem, LPSTR lpString, int nMaxCount, UINT fuFlags);
