@@ -5,6 +5,7 @@
 #include "win16/user/window.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace win16::user {
 
@@ -290,8 +291,17 @@ BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int x, int y, int cx, int cy,
         bool client_size_changed = c.right - c.left != old_client.right - old_client.left
             || c.bottom - c.top != old_client.bottom - old_client.top;
         if (showing || sizing || client_size_changed || reordering || moving) {
-            w->nc_paint_pending = true;
-            invalidate(w, nullptr, true);
+            // The window's visible children appear, move or come forward with it, so
+            // they need painting too, not only the window itself.
+            std::function<void(Window*)> repaint = [&](Window* x) {
+                if (!(x->style & WS_VISIBLE))
+                    return;
+                x->nc_paint_pending = true;
+                invalidate(x, nullptr, true);
+                for (auto* c : x->children)
+                    repaint(c);
+            };
+            repaint(w);
         }
     }
     send(w, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&wp));
