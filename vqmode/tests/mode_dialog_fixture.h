@@ -30,9 +30,17 @@ inline std::function<void()> g_task_body;
 inline short g_windows_type;
 inline HWND g_dialog;
 inline HWND g_main;
+// The record the task starts with, and the task's record as the last snapshot() saw it.
+inline MODESTATE g_mode_in;
+inline MODESTATE g_mode_out;
+#define WM_TEST_SNAPSHOT (WM_USER + 50)
 
 inline LRESULT stand_in_main_proc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
+    if (msg == WM_TEST_SNAPSHOT) {
+        g_mode_out = ModeState;
+        return 0;
+    }
     if (msg == WM_COMMAND) {
         g_commands.push_back(wParam);
         g_dialog_at_command.push_back(vqmode::hModeDlg);
@@ -51,6 +59,7 @@ inline int stand_in_main(HINSTANCE hInstance, HINSTANCE, LPSTR, int)
     RegisterClass(&wc);
     hAppInstance = hInstance;
     vqmode::WindowsType = g_windows_type;
+    ModeState = g_mode_in;
     vqmode::hMainWnd = CreateWindow("VQTestMain", "", WS_POPUP, 0, 0, 10, 10, 0, 0, hInstance, nullptr);
     g_main = vqmode::hMainWnd;
     vqmode::hTitleFont = CreateFont(24, 0, 0, 0, 700, 0, 0, 0, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
@@ -92,6 +101,7 @@ protected:
         g_dialog_at_command.clear();
         g_windows_type = 0;
         g_dialog = 0;
+        g_mode_in = {};
     }
     void TearDown() override
     {
@@ -128,6 +138,14 @@ protected:
         ASSERT_NE(g_dialog, HWND(0)) << name;
     }
     static void settle() { win16::user::run_until_settled(); }
+    // The running task's ModeState.
+    static MODESTATE mode()
+    {
+        g_mode_out = {};
+        PostMessage(g_main, WM_TEST_SNAPSHOT, 0, 0);
+        settle();
+        return g_mode_out;
+    }
 
     // The active window: the mode dialog, or the modal prompt or box above it.
     static HWND active() { return GetActiveWindow(); }

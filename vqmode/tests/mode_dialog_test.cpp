@@ -40,11 +40,11 @@ const Place ModePlaces[] = {
 
 void set_mode(short res, short colors, short memory, short turbo = 0, short font = 121)
 {
-    ModeState.ResolutionID = res;
-    ModeState.ColorsID = colors;
-    ModeState.MemorySize = memory;
-    ModeState.TurboFlag = turbo;
-    ModeState.FontID = font;
+    vqtest::g_mode_in.ResolutionID = res;
+    vqtest::g_mode_in.ColorsID = colors;
+    vqtest::g_mode_in.MemorySize = memory;
+    vqtest::g_mode_in.TurboFlag = turbo;
+    vqtest::g_mode_in.FontID = font;
 }
 
 // Leaves the chip's refresh field of (res, colors) at list position INDEX.
@@ -214,8 +214,8 @@ TEST_F(DialogMachine, EachKindOfClickRunsItsRulesInOrder)
         EXPECT_EQ(IsDlgButtonChecked(hDlg, 131) == 1, c.turbo_checked);
         EXPECT_EQ(enabled(hDlg, 131, 131) == "131", c.turbo_enabled);
         EXPECT_EQ(enabled(hDlg, 141, 145), c.enabled_desktop);
-        EXPECT_EQ(IsDlgButtonChecked(hDlg, ModeState.ResolutionID), 1u);
-        EXPECT_EQ(IsDlgButtonChecked(hDlg, ModeState.ColorsID), 1u);
+        EXPECT_EQ(IsDlgButtonChecked(hDlg, mode().ResolutionID), 1u);
+        EXPECT_EQ(IsDlgButtonChecked(hDlg, mode().ColorsID), 1u);
         click(hDlg, 214);
         win16::user::end_all_tasks();
     }
@@ -250,7 +250,7 @@ TEST_F(DialogMachine, FrequencyListFollowsThePairAndTheChipsRate)
         HWND hDlg = vqtest::g_dialog;
         EXPECT_EQ(list_of(hDlg), c.list);
         EXPECT_EQ(selection_of(hDlg), c.selected);
-        EXPECT_EQ(ModeState.RefreshIndex, c.selected);
+        EXPECT_EQ(mode().RefreshIndex, c.selected);
         click(hDlg, 214);
         win16::user::end_all_tasks();
     }
@@ -269,7 +269,7 @@ TEST_F(DialogMachine, AClickReplacesTheListChoiceByTheChipsRate)
     EXPECT_EQ(list_of(hDlg), "56 Hz|60 Hz|72 Hz|75 Hz|85 Hz");
     click(hDlg, 101);
     EXPECT_EQ(selection_of(hDlg), 1);
-    EXPECT_EQ(ModeState.RefreshIndex, 1);
+    EXPECT_EQ(mode().RefreshIndex, 1);
 }
 
 TEST_F(DialogMachine, OkStoresTheShownRateAndStartsTheCopy)
@@ -280,7 +280,7 @@ TEST_F(DialogMachine, OkStoresTheShownRateAndStartsTheCopy)
     HWND hDlg = vqtest::g_dialog;
     SendDlgItemMessage(hDlg, 130, CB_SETCURSEL, 1, 0);
     click(hDlg, 213);
-    EXPECT_EQ(ModeState.RefreshIndex, 1);
+    EXPECT_EQ(mode().RefreshIndex, 1);
     EXPECT_FALSE(IsWindow(hDlg));
     EXPECT_EQ(g_commands, std::vector<WPARAM> { CMD_STARTCOPY });
     EXPECT_EQ(vqtest::g_dialog_at_command, std::vector<HWND> { 0 });

@@ -52,10 +52,10 @@ TEST_F(DialogMachine, DdcButtonShowsTheReportOrTheNoDdcNote)
         SCOPED_TRACE(
             testing::Message() << (c.ddc ? "EDID" : "no EDID") << ", WindowsType " << c.windows_type);
         make_machine_with_edid(c.ddc ? sample_edid() : std::vector<std::uint8_t> {});
-        ModeState.ResolutionID = 101;
-        ModeState.ColorsID = 112;
-        ModeState.FontID = 121;
-        ModeState.MemorySize = 2;
+        vqtest::g_mode_in.ResolutionID = 101;
+        vqtest::g_mode_in.ColorsID = 112;
+        vqtest::g_mode_in.FontID = 121;
+        vqtest::g_mode_in.MemorySize = 2;
         vqtest::g_windows_type = c.windows_type;
         open_mode_dialog(c.dialog);
         HWND hDlg = vqtest::g_dialog;
