@@ -145,8 +145,12 @@ std::vector<RECT> visible_rects(Window const& w, bool client_only)
             subtract_rect(x, r, next);
         rects.swap(next);
     };
-    // Siblings above this window and above each ancestor cover it.
+    // Siblings above this window and above each ancestor cover it. Child windows overlap
+    // their siblings freely unless they ask for WS_CLIPSIBLINGS, as a dialog's group box
+    // and frame statics lie over the controls inside them.
     for (auto const* a = &w; a && a->parent; a = a->parent) {
+        if ((a->style & WS_CHILD) && !(a->style & WS_CLIPSIBLINGS))
+            continue;
         for (auto const* s : a->parent->children) {
             if (s == a)
                 break;

@@ -54,3 +54,29 @@ TEST_F(ShowPaint, ShowingAWindowPaintsTheChildrenItAlreadyHas)
     EXPECT_EQ(win16::user::screen().pixel(59, 49) & 0xFFFFFF, 0xFF0000u);
     EXPECT_NE(win16::user::screen().pixel(61, 51) & 0xFFFFFF, 0xFF0000u);
 }
+
+namespace {
+
+HWND g_frame;
+HWND g_inner;
+
+int overlap_main(HINSTANCE hInstance, HINSTANCE, LPSTR, int)
+{
+    register_tracing_class(hInstance, "Holder");
+    register_tracing_class(hInstance, "Red", red_proc);
+    HWND parent = CreateWindow("Holder", "", WS_POPUP | WS_VISIBLE, 0, 0, 120, 100, 0, 0, hInstance, nullptr);
+    // A large sibling made first lies above the small one, as a dialog's frame static does.
+    g_frame = CreateWindow("Holder", "", WS_CHILD | WS_VISIBLE, 5, 5, 100, 80, parent, 0, hInstance, nullptr);
+    g_inner = CreateWindow("Red", "", WS_CHILD | WS_VISIBLE, 20, 20, 30, 20, parent, 0, hInstance, nullptr);
+    return pump();
+}
+
+}
+
+TEST_F(ShowPaint, OverlappingChildSiblingsDoNotClipEachOtherWithoutClipSiblings)
+{
+    start("OVERLAP", overlap_main);
+    win16::user::run_until_settled();
+    ASSERT_TRUE(IsWindowVisible(g_inner));
+    EXPECT_EQ(win16::user::screen().pixel(25, 25) & 0xFFFFFF, 0xFF0000u);
+}
