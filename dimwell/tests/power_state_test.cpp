@@ -244,6 +244,65 @@ TEST_F(DimwellMachine, InputTakenByAnotherTaskWakesTheMonitor)
     EXPECT_EQ(dpms(), DpmsState::On);
 }
 
+// A bar library of our own under the name PERCENT.DLL, whose bars note what they are sent.
+std::vector<LPARAM> g_percent_lparams;
+LRESULT noting_bar_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
+{
+    if (msg == win16::percent::SetPercentMessage) {
+        EXPECT_EQ(wp, 0);
+        g_percent_lparams.push_back(lp);
+        return 0;
+    }
+    return DefWindowProc(hwnd, msg, wp, lp);
+}
+HINSTANCE g_noting_bar_lib = 0;
+int noting_bar_lib_main(HINSTANCE inst)
+{
+    g_noting_bar_lib = inst;
+    WNDCLASS wc {};
+    wc.style = CS_GLOBALCLASS;
+    wc.lpfnWndProc = noting_bar_proc;
+    wc.hInstance = inst;
+    wc.lpszClassName = PERCENT_CLASS;
+    return RegisterClass(&wc) != 0;
+}
+int noting_bar_wep(int)
+{
+    EXPECT_TRUE(UnregisterClass(PERCENT_CLASS, g_noting_bar_lib));
+    return 1;
+}
+
+TEST_F(DimwellMachine, PercentMessageCarriesTwoInTheHighByteAndThePercentInTheLow)
+{
+    win16::kernel::register_builtin(
+        { .name = "DWBAR", .library = true, .lib_main = noting_bar_lib_main, .wep = noting_bar_wep });
+    make_machine();
+    put_module("C/WINDOWS/PERCENT.DLL", "DWBAR");
+    quenlo("[StandBy]\r\nMinute=1\r\nSecond=3\r\n");
+    start();
+    g_percent_lparams.clear();
+    press_key();
+    ASSERT_FALSE(g_percent_lparams.empty());
+    for (LPARAM lp : g_percent_lparams)
+        EXPECT_EQ(lp, 0x0200);
+    g_percent_lparams.clear();
+    ticks(1);
+    EXPECT_EQ(g_percent_lparams, std::vector<LPARAM> { 0x0201 });
+    ticks(44);
+    EXPECT_EQ(g_percent_lparams.back(), 0x0232);
+    ticks(45);
+    EXPECT_EQ(g_percent_lparams.back(), 0x0264);
+    EXPECT_EQ(g_percent_lparams.size(), 90u);
+    // Nothing more is sent until the next input.
+    ticks(10);
+    EXPECT_EQ(g_percent_lparams.size(), 90u);
+    // Closing frees the library, which takes its class away with it.
+    PostMessage(main_window(), WM_CLOSE, 0, 0);
+    settle();
+    WNDCLASS wc;
+    EXPECT_FALSE(GetClassInfo(0, PERCENT_CLASS, &wc));
+}
+
 TEST_F(DimwellMachine, EndingLeavesTheMonitorAsItIs)
 {
     quenlo("[StandBy]\r\nMinute=0\r\nSecond=0\r\n");
