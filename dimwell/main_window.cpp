@@ -143,6 +143,12 @@ LRESULT HOOKSAMPLEWNDPROC(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_DESTROY:
         OnDestroy(hWnd);
         return 0;
+    case WM_ENDSESSION:
+        // When Windows itself ends, a task gets no WM_DESTROY; keep the delays the user set
+        // in this run rather than lose them.
+        if (wParam)
+            WriteDelayTimes();
+        return 0;
     case WM_PAINT:
         OnPaint(hWnd);
         return 0;

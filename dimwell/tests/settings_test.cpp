@@ -62,6 +62,21 @@ TEST_F(DimwellMachine, DelaysChangedWhileRunningAreWrittenInOrderAtTheEnd)
         "[Suspend]\r\nMinute=0\r\nSecond=5\r\n");
 }
 
+TEST_F(DimwellMachine, DelaysAreKeptWhenWindowsEndsWithoutClosingTheWindow)
+{
+    start();
+    in_program([] {
+        dimwell::DelayTimes[0] = 2;
+        return 0;
+    });
+    SendMessage(main_window(), WM_ENDSESSION, TRUE, 0);
+    settle();
+    session->close();
+    EXPECT_EQ(get("C/WINDOWS/QUENLO.INI"),
+        "[StandBy]\r\nMinute=2\r\nSecond=0\r\n\r\n[Suspend]\r\nMinute=5\r\nSecond=0\r\n\r\n"
+        "[OFF]\r\nMinute=5\r\nSecond=0\r\n");
+}
+
 TEST_F(DimwellMachine, TensOfSecondsCountAsTenSecondsEach)
 {
     quenlo("[StandBy]\r\nMinute=0\r\nSecond=3\r\n");
