@@ -11,9 +11,12 @@
 #include "win16/gdi/png_writer.h"
 #include "win16/kernel/code_page.h"
 #include "win16/kernel/code_page_convert.h"
-#include "win16/session/program_start.h"
+#include "win16/kernel/loader.h"
+#include "win16/progman/progman.h"
 #include "win16/session/session.h"
+#include "win16/user/controls/combobox.h"
 #include "win16/user/input.h"
+#include "win16/user/msgbox.h"
 #include "win16/user/runner.h"
 #include "win16/user/screen.h"
 #include "win16/user/window.h"
@@ -32,11 +35,7 @@ namespace {
     using win16::session::Ending;
     using win16::session::Session;
 
-    // The control messages the checks send; the numbers are those of the Windows 3.1 controls.
-    constexpr UINT ButtonGetCheck = WM_USER + 0;
-    constexpr UINT ComboGetCount = WM_USER + 6;
-    constexpr UINT ComboGetCurSel = WM_USER + 7;
-    constexpr UINT ComboGetText = WM_USER + 8;
+    // The list box messages the checks send to a plain list box.
     constexpr UINT ListGetCurSel = WM_USER + 9;
     constexpr UINT ListGetText = WM_USER + 10;
     constexpr UINT ListGetCount = WM_USER + 12;
@@ -76,24 +75,6 @@ namespace {
         return 0;
     }
 
-    // The box a message box or a disk prompt shows: the topmost visible top-level window
-    // with a button and a static text among its children.
-    HWND open_box()
-    {
-        for (auto* w : win16::user::top_level()) {
-            if (!win16::user::is_visible(*w))
-                continue;
-            bool button = false, text = false;
-            for (auto* c : w->children) {
-                button = button || iequals(class_of(c->handle), "Button");
-                text = text || iequals(class_of(c->handle), "Static");
-            }
-            if (button && text)
-                return w->handle;
-        }
-        return 0;
-    }
-
     struct Runner {
         ScriptTarget target;
         std::string file;
@@ -125,13 +106,12 @@ namespace {
                 problem = "the target window is gone";
                 return 0;
             }
+            // GW_CHILD and GW_HWNDNEXT walk the children in creation order, the first-made first.
             std::vector<HWND> matches;
-            for (auto* c : w->children) {
-                if (t.by_class() ? iequals(class_of(c->handle), t.class_name) : c->id == t.id)
-                    matches.push_back(c->handle);
+            for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+                if (t.by_class() ? iequals(class_of(c), t.class_name) : GetDlgCtrlID(c) == t.id)
+                    matches.push_back(c);
             }
-            // Children are kept in Z order; handles grow with creation, so sorting gives creation order.
-            std::sort(matches.begin(), matches.end());
             std::string what = t.describe() + " in \"" + to_utf8(w->text) + "\"";
             if (t.by_class() && t.index >= 0) {
                 if (t.index < static_cast<int>(matches.size()))
@@ -188,17 +168,17 @@ namespace {
             }
         }
 
+        void click_window(HWND hwnd, int times)
+        {
+            RECT r = win16::user::window_rect_on_screen(*win16::user::find_window(hwnd));
+            click_at((r.left + r.right) / 2, (r.top + r.bottom) / 2, times);
+        }
+
         RunEnd expect(bool good, std::string const& expected, std::string const& found)
         {
             if (good)
                 return { ExitOk, {} };
             fail("expected " + expected + ", found " + found);
-            return { ExitFailure, {} };
-        }
-
-        RunEnd not_available(std::string const& what)
-        {
-            fail(what + " are not available yet in this Windows");
             return { ExitFailure, {} };
         }
 
@@ -298,41 +278,76 @@ namespace {
             }
             return { ExitOk, {} };
         }
-        case Op::Select:
-            // FIXME: picking an entry with the mouse needs the drop-down list of the combo box.
-            return not_available("combo box drop-down lists");
-        case Op::OpenItem:
-            // FIXME: needs Program Manager's item windows.
-            return not_available("Program Manager items");
-        case Op::Answer: {
-            if (auto e = wait_until([] { return open_box() != 0; }, "a message box", ok); e.code != ExitOk)
+        case Op::Select: {
+            HWND c = 0;
+            if (auto e = wait_control(c); e.code != ExitOk)
                 return e;
-            HWND box = open_box();
+            if (!iequals(class_of(c), "ComboBox")) {
+                fail(st.target.describe() + " is a " + class_of(c) + ", not a combo box");
+                return { ExitFailure, {} };
+            }
+            auto index = static_cast<int>(st.numbers[0]);
+            // The field's click drops the list; a click on the entry picks it and closes it.
+            auto* state = win16::user::controls::combo_state(c);
+            if (!state || !state->list)
+                click_window(c, 1);
+            POINT pt {};
+            std::string what = "the dropped list of " + st.target.describe();
+            if (auto e = wait_until(
+                    [&] { return win16::user::controls::combo_entry_point(c, index, pt); }, what, ok);
+                e.code != ExitOk)
+                return e;
+            if (!ok) {
+                LRESULT count = SendMessage(c, CB_GETCOUNT, 0, 0);
+                fail("no entry " + std::to_string(index) + " in " + st.target.describe() + " (it has "
+                    + std::to_string(count) + ")");
+                return { ExitFailure, {} };
+            }
+            click_at(pt.x, pt.y, 1);
+            return { ExitOk, {} };
+        }
+        case Op::OpenItem: {
+            std::string title = to_session(st.text);
+            std::string what = "a Program Manager item \"" + st.text + "\"";
+            if (auto e = wait_until([&] { return win16::progman::item_screen_point(title).has_value(); }, what, ok);
+                e.code != ExitOk)
+                return e;
+            auto pt = win16::progman::item_screen_point(title);
+            if (!pt) {
+                std::string items;
+                for (auto const& g : win16::progman::shown_groups())
+                    for (auto const& i : g.items)
+                        items += (items.empty() ? "\"" : ", \"") + to_utf8(i.title) + "\"";
+                return expect(false, what, items.empty() ? "no items" : "the items " + items);
+            }
+            click_at(pt->x, pt->y, 2);
+            return { ExitOk, {} };
+        }
+        case Op::Answer: {
+            auto has_box = [] { return win16::user::open_message_box().has_value(); };
+            if (auto e = wait_until(has_box, "a message box", ok); e.code != ExitOk)
+                return e;
+            auto box = win16::user::open_message_box();
             if (!box) {
                 fail("no message box is open");
                 return { ExitFailure, {} };
             }
-            struct Word {
-                char const* word;
-                int id;
-            } static constexpr Words[] = { { "ok", IDOK }, { "cancel", IDCANCEL }, { "yes", IDYES }, { "no", IDNO } };
-            int id = 0;
-            for (auto const& w : Words)
-                if (iequals(st.text, w.word))
-                    id = w.id;
-            HWND button = GetDlgItem(box, id);
-            if (!button) {
-                fail("the message box \"" + to_utf8(text_of(box)) + "\" has no " + st.text + " button");
+            int id = win16::user::message_box_answer_id(st.text);
+            if (!win16::user::press_message_box_button(id)) {
+                std::string buttons;
+                for (auto const& b : box->buttons)
+                    buttons += (buttons.empty() ? "" : ", ") + to_utf8(b.text);
+                fail("the message box \"" + to_utf8(box->text) + "\" has no " + st.text + " button (it has "
+                    + buttons + ")");
                 return { ExitFailure, {} };
             }
-            RECT r = win16::user::window_rect_on_screen(*win16::user::find_window(button));
-            click_at((r.left + r.right) / 2, (r.top + r.bottom) / 2, 1);
             return { ExitOk, {} };
         }
         case Op::Run: {
             if (auto e = wait_settled(); e.code != ExitOk)
                 return e;
-            UINT code = win16::session::start_program(to_session(st.text).c_str(), SW_SHOWNORMAL);
+            // As a second start from a shell: the new task begins in the prompt's directory.
+            UINT code = win16::kernel::exec_program(to_session(st.text).c_str(), SW_SHOWNORMAL);
             if (code < 32) {
                 fail("cannot start " + st.text + " (WinExec code " + std::to_string(code) + ")");
                 return { ExitFailure, {} };
@@ -374,23 +389,15 @@ namespace {
             return { ExitOk, {} };
         }
         case Op::ExpectBox: {
-            if (auto e = wait_until([] { return open_box() != 0; }, "a message box", ok); e.code != ExitOk)
+            auto has_box = [] { return win16::user::open_message_box().has_value(); };
+            if (auto e = wait_until(has_box, "a message box", ok); e.code != ExitOk)
                 return e;
-            HWND box = open_box();
-            std::string want = to_session(st.text);
-            std::string found;
-            if (box) {
-                for (auto* c : win16::user::find_window(box)->children) {
-                    if (!iequals(class_of(c->handle), "Static") || c->text.empty())
-                        continue;
-                    if (c->text == want)
-                        return { ExitOk, {} };
-                    found += (found.empty() ? "\"" : ", \"") + to_utf8(c->text) + "\"";
-                }
-            }
-            return expect(false, "a message box \"" + script::escape(st.text) + "\"",
-                box ? "the box \"" + to_utf8(text_of(box)) + "\" saying " + (found.empty() ? "nothing" : found)
-                    : "no message box");
+            auto box = win16::user::open_message_box();
+            std::string want = "\"" + script::escape(st.text) + "\"";
+            if (!box)
+                return expect(false, "a message box " + want, "no message box");
+            return expect(box->text == to_session(st.text), "a message box " + want,
+                "\"" + to_utf8(box->text) + "\" (caption \"" + to_utf8(box->caption) + "\")");
         }
         case Op::ExpectWindow: {
             if (auto e = wait_until(
@@ -421,7 +428,7 @@ namespace {
             }
             case Op::ExpectChecked:
             case Op::ExpectUnchecked: {
-                bool checked = SendMessage(c, ButtonGetCheck, 0, 0) != 0;
+                bool checked = SendMessage(c, BM_GETCHECK, 0, 0) != 0;
                 bool want = st.op == Op::ExpectChecked;
                 return expect(checked == want, want ? "checked" : "unchecked", checked ? "checked" : "unchecked");
             }
@@ -432,11 +439,11 @@ namespace {
                 return expect(enabled == want, want ? "enabled" : "disabled", enabled ? "enabled" : "disabled");
             }
             case Op::ExpectList: {
-                LRESULT count = SendMessage(c, combo ? ComboGetCount : ListGetCount, 0, 0);
+                LRESULT count = SendMessage(c, combo ? CB_GETCOUNT : ListGetCount, 0, 0);
                 std::vector<std::string> entries;
                 for (LRESULT i = 0; i < count && i < 1000; ++i) {
                     char buffer[256] = {};
-                    SendMessage(c, combo ? ComboGetText : ListGetText, static_cast<WPARAM>(i),
+                    SendMessage(c, combo ? CB_GETLBTEXT : ListGetText, static_cast<WPARAM>(i),
                         reinterpret_cast<LPARAM>(buffer));
                     entries.push_back(buffer);
                 }
@@ -452,7 +459,7 @@ namespace {
                 return expect(entries == want, join(st.list, false), join(entries, true));
             }
             default: {
-                LRESULT sel = SendMessage(c, combo ? ComboGetCurSel : ListGetCurSel, 0, 0);
+                LRESULT sel = SendMessage(c, combo ? CB_GETCURSEL : ListGetCurSel, 0, 0);
                 return expect(sel == st.numbers[0], "entry " + std::to_string(st.numbers[0]) + " selected",
                     sel < 0 ? "no selection" : "entry " + std::to_string(sel) + " selected");
             }

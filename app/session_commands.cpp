@@ -95,28 +95,38 @@ namespace {
             }
         }
 
-        PoweredMachine pm;
-        bool was_on = false;
+        // The log is on before the power-on, so that AUTOEXEC.BAT's lines reach it.
+        pc::Edition edition {};
         {
             auto dir = ctx.open_machine();
             if (!dir)
                 return ExitMachine;
-            was_on = dir->state().get("power", "on", "no") == "yes";
+            edition = dir->profile().edition;
         }
+        std::optional<EventLog> log;
+        if (ctx.log) {
+            log.emplace(stdout, pc::edition_code_page(edition));
+            win16::set_session_events(&*log);
+        }
+        struct Unwatch {
+            ~Unwatch() { win16::set_session_events(nullptr); }
+        } unwatch;
+
+        PoweredMachine pm;
         if (int code = open_powered_machine(ctx, pm); code != ExitOk)
             return code;
         // boot is a power cycle even for a machine that is already on.
-        // FIXME: AUTOEXEC.BAT runs at power-on once COMMAND.COM can run it.
-        if (kind == Kind::Boot && was_on)
-            pm.machine->power_on();
-
-        auto dos = pc::dos::make_dos(*pm.dir);
-        pc::dos::DosScope dos_scope(*dos);
-        pc::MachineScope machine_scope(*pm.machine);
+        if (kind == Kind::Boot && !pm.powered_on_now)
+            power_on(pm);
+        // Windows shares the prompt's drives, environment and current directory.
+        PoweredScope scope(pm);
 
         win16::session::SessionOptions options;
         switch (kind) {
         case Kind::Boot:
+            // A WIN line with a program starts that program in the new session.
+            if (pm.windows_line)
+                options.program = pm.windows_arguments;
             break;
         case Kind::Win: {
             for (auto const& a : ctx.args)
@@ -125,7 +135,7 @@ namespace {
         }
         case Kind::Install: {
             std::string error;
-            if (!pc::dos::insert_floppy(*pm.dir, dos.get(), 'A', "utility", error)) {
+            if (!pc::dos::insert_floppy(*pm.dir, pm.dos.get(), 'A', "utility", error)) {
                 std::fprintf(stderr, "q472 install: %s\n", error.c_str());
                 return ExitFailure;
             }
@@ -135,20 +145,13 @@ namespace {
         }
         case Kind::Setup:
             options.program = "C:\\WINDOWS\\SYSTEM\\VQ472A.EXE SETUP";
+            options.start_in_program_directory = true;
             break;
         case Kind::Dimwell:
             options.program = "DIMWELL.EXE";
+            options.start_in_program_directory = true;
             break;
         }
-
-        std::optional<EventLog> log;
-        if (ctx.log) {
-            log.emplace(stdout, pc::edition_code_page(pm.machine->profile().edition));
-            win16::set_session_events(&*log);
-        }
-        struct Unwatch {
-            ~Unwatch() { win16::set_session_events(nullptr); }
-        } unwatch;
 
         win16::session::Session session(*pm.machine, options);
         session.start();

@@ -159,7 +159,7 @@ TEST_F(SessionCommands, ScriptFailuresNameTheFileTheLineWhatWasExpectedAndWhatWa
         { "wait 10\nclick 9999\n", 2, "no 9999 in" },
         { "run NOSUCH.EXE\n", 1, "WinExec code 2" },
         { "insert-disk No Such Disk\n", 1, "No Such Disk" },
-        { "select 300 1\n", 1, "not available yet" },
+        { "select 300 1\n", 1, "no 300 in" },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.script);

@@ -11,7 +11,10 @@
 #include "win16/kernel/code_page.h"
 #include "win16/kernel/events.h"
 #include "win16/kernel/task.h"
-#include "win16/session/program_start.h"
+#include "win16/kernel/loader.h"
+#include "win16/progman/progman.h"
+#include "win16/session/dos_box.h"
+#include "win16/session/minimal_shell.h"
 #include "win16/user/controls/control.h"
 #include "win16/user/queue.h"
 #include "win16/user/runner.h"
@@ -61,10 +64,34 @@ namespace {
     // the session ends, as leaving Windows frees them.
     std::vector<HTASK> g_ended_tasks;
 
-    void report_task_end(kernel::Task& task, bool)
+    // The minimal shell is the one task the loader did not start, so its end is reported here.
+    HTASK g_minimal_shell = 0;
+
+    void note_task_end(kernel::Task& task, bool)
     {
         g_ended_tasks.push_back(task.handle);
-        session_events().task_ended(task.name(), task.exit_code);
+        if (task.handle == g_minimal_shell) {
+            g_minimal_shell = 0;
+            session_events().task_ended(task.name(), task.exit_code);
+        }
+    }
+
+    // Where a command line's program lies, as Program Manager starts an item there: the
+    // directory of its path, or of the file WinExec's search finds for a bare name.
+    std::string program_directory(std::string const& command_line)
+    {
+        auto begin = command_line.find_first_not_of(" \t");
+        if (begin == std::string::npos)
+            return {};
+        auto end = command_line.find_first_of(" \t", begin);
+        std::string program = command_line.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
+        std::string path;
+        if (kernel::search_module_file(program, ".EXE", path) != 0)
+            return {};
+        auto cut = path.find_last_of('\\');
+        if (cut == std::string::npos)
+            return {};
+        return path.substr(0, cut == 2 ? 3 : cut);
     }
 
     std::vector<HWND> top_level_handles()
@@ -151,11 +178,14 @@ void Session::begin()
     session_events().session_started(
         m_display.mode_width, m_display.mode_height, m_display.colours, m_machine.refresh().text());
 
-    kernel::add_task_end_hook(report_task_end);
+    kernel::add_task_end_hook(note_task_end);
     // GDI learns which task makes each object, so that a task's leftovers can be reclaimed.
     gdi::set_task_query([] { return GetCurrentTask(); });
     // The standard control classes exist before any program builds a dialog.
     user::register_system_controls();
+    // A DOS application started from Windows shows its output in a window of its own.
+    kernel::set_dos_box_factory(dos_box_factory());
+    progman::progman_module();
     for (auto hook : start_hooks())
         hook();
     start_programs();
@@ -167,15 +197,18 @@ void Session::start_programs()
     if (!m_options.minimal_shell) {
         char name[128] = {};
         GetPrivateProfileString("boot", "shell", "progman.exe", name, sizeof name, "SYSTEM.INI");
-        UINT code = start_program(name, SW_SHOWNORMAL);
+        UINT code = kernel::exec_program(name, SW_SHOWNORMAL);
         if (code >= 32)
             shell = static_cast<HINSTANCE>(code);
         else
             note(std::string("SYSTEM.INI [boot] shell=") + name + " cannot be started (WinExec code "
                 + std::to_string(code) + "); using the minimal shell");
     }
-    if (!shell)
+    if (!shell) {
         shell = start_minimal_shell();
+        if (auto* t = kernel::find_task_by_instance(shell))
+            g_minimal_shell = t->handle;
+    }
     if (auto* t = kernel::find_task_by_instance(shell))
         m_shell = t->handle;
 
@@ -187,7 +220,7 @@ void Session::start_programs()
         char line[256] = {};
         GetProfileString("windows", entry.key, "", line, sizeof line);
         for (auto const& program : split_programs(line)) {
-            UINT code = start_program(program.c_str(), entry.show);
+            UINT code = kernel::exec_program(program.c_str(), entry.show);
             if (code < 32)
                 note(std::string("WIN.INI [windows] ") + entry.key + "=: " + program + " cannot be started (WinExec code "
                     + std::to_string(code) + ")");
@@ -195,16 +228,11 @@ void Session::start_programs()
     }
 
     if (m_generation == 1 && !m_options.program.empty()) {
-        if (!m_options.program_directory.empty()) {
-            if (auto* d = pc::dos::current_dos()) {
-                char drive = m_options.program_directory[0];
-                if (drive >= 'a' && drive <= 'z')
-                    drive = static_cast<char>(drive - 'a' + 'A');
-                d->set_current_drive(drive);
-                d->change_directory(m_options.program_directory);
-            }
-        }
-        m_program_code = start_program(m_options.program.c_str(), SW_SHOWNORMAL);
+        std::string directory = m_options.program_directory;
+        if (m_options.start_in_program_directory)
+            directory = program_directory(m_options.program);
+        m_program_code = kernel::exec_program(
+            m_options.program.c_str(), SW_SHOWNORMAL, directory.empty() ? nullptr : directory.c_str());
     }
 }
 
@@ -235,6 +263,10 @@ void Session::close()
     if (!m_open)
         return;
     user::end_all_tasks();
+    // Leaving Windows frees every library, whoever forgot to free it.
+    kernel::unload_all_modules();
+    kernel::set_dos_box_factory(nullptr);
+    g_minimal_shell = 0;
     for (HTASK task : g_ended_tasks)
         gdi::release_task_objects(task);
     g_ended_tasks.clear();

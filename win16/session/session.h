@@ -21,8 +21,10 @@ struct SessionOptions {
     bool minimal_shell = false;
     // The program of the first session, started after the shell and WIN.INI's programs.
     std::string program;
-    // Its current directory ("A:\"); empty to leave the current one.
+    // Its current directory ("A:\\"); empty to start it in the current one, as WinExec does.
     std::string program_directory;
+    // Start it in its program's directory instead, as a Program Manager item starts.
+    bool start_in_program_directory = false;
     // Where notes about the session go (a display that fell back, a start-up program that
     // is missing); stderr when not set.
     std::function<void(std::string const&)> note;
