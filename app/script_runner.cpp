@@ -60,10 +60,12 @@ namespace {
         });
     }
 
+    // WM_GETTEXT, so that a control keeping its own text (an edit field) answers for itself.
     std::string text_of(HWND hwnd)
     {
-        auto* w = win16::user::find_window(hwnd);
-        return w ? w->text : std::string();
+        char buffer[1024] = {};
+        GetWindowText(hwnd, buffer, sizeof buffer);
+        return buffer;
     }
 
     HWND top_level_titled(std::string const& utf8_title)
@@ -149,7 +151,9 @@ namespace {
                     ok = true;
                     return { ExitOk, {} };
                 }
-                if (r.outcome == win16::user::RunOutcome::Settled)
+                // Nothing is busy, the target just never came: the command reports what it
+                // expected and what is there instead.
+                if (r.outcome == win16::user::RunOutcome::Settled || r.task.empty())
                     return { ExitOk, {} };
                 std::string bound = r.outcome == win16::user::RunOutcome::VirtualBound
                     ? "60 s of virtual time"
