@@ -15,8 +15,9 @@ class TempDos {
 public:
     TempDos()
     {
-        char tmpl[] = "/tmp/q472-dos-XXXXXX";
-        char* made = ::mkdtemp(tmpl);
+        // TMPDIR decides where the folder goes, so a CI runner's scratch space is used.
+        std::string tmpl = (std::filesystem::temp_directory_path() / "q472-dos-XXXXXX").string();
+        char* made = ::mkdtemp(tmpl.data());
         EXPECT_NE(made, nullptr);
         m_root = made ? made : "";
         std::filesystem::create_directories(m_root / "C");
