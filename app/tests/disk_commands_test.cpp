@@ -44,8 +44,8 @@ class DiskCommand : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char tmpl[] = "/tmp/q472-disk-XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
+        std::string tmpl = (fs::temp_directory_path() / "q472-disk-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
         m_tmp = tmpl;
         m_machine = m_tmp / "m";
         ASSERT_EQ(run(m_machine, "new").exit_code, 0);
