@@ -8,11 +8,15 @@
 #include "win16/gdi/png_writer.h"
 #include "win16/session/session.h"
 #include "win16/user/input.h"
+#include "win16/user/queue.h"
+#include "win16/user/sysparams.h"
 #include "win16/user/runner.h"
 #include "win16/user/screen.h"
 
 #include <cstdio>
+#include <algorithm>
 #include <filesystem>
+#include <span>
 #include <windows.h>
 
 namespace app {
@@ -83,6 +87,26 @@ namespace {
         }
     }
 
+    // The two cursors Windows shows most, as masks: 'X' black, '.' white, anything else
+    // leaves the picture. The hot spot of the arrow is its tip, of the hourglass its middle.
+    constexpr char const* ArrowShape[] = {
+        "X", "XX", "X.X", "X..X", "X...X", "X....X", "X.....X", "X......X", "X.......X", "X........X",
+        "X.....XXXXX", "X..X..X", "X.X X..X", "XX  X..X", "X    X..X", "     X..X", "      X..X", "      X..X",
+        "       XX" };
+    constexpr char const* WaitShape[] = { "XXXXXXXXXXX", "X.........X", " X.......X", " X.......X",
+        "  X.X.X.X", "   X.X.X", "    X.X", "     X", "    X.X", "   X...X", "  X..X..X", " X...X...X",
+        " X..X.X..X", "X.X.X.X.X.X", "XXXXXXXXXXX" };
+
+    void draw_shape(win16::gdi::Surface& frame, int x0, int y0, std::span<char const* const> shape)
+    {
+        for (size_t row = 0; row < shape.size(); ++row)
+            for (int col = 0; shape[row][col]; ++col) {
+                char c = shape[row][col];
+                if (c == 'X' || c == '.')
+                    frame.set_pixel(x0 + col, y0 + static_cast<int>(row), c == 'X' ? 0x000000u : 0xFFFFFFu);
+            }
+    }
+
     void save_screenshot()
     {
         for (int n = 1; n < 10000; ++n) {
@@ -102,6 +126,23 @@ namespace {
 
 }
 
+win16::gdi::Surface compose_frame(win16::gdi::Surface const& screen, RECT viewport, POINT cursor, bool wait)
+{
+    int w = viewport.right - viewport.left;
+    int h = viewport.bottom - viewport.top;
+    win16::gdi::Surface frame(std::max(w, 0), std::max(h, 0));
+    for (int y = 0; y < frame.height(); ++y)
+        for (int x = 0; x < frame.width(); ++x)
+            frame.set_pixel(x, y, screen.pixel(viewport.left + x, viewport.top + y));
+    int cx = cursor.x - viewport.left;
+    int cy = cursor.y - viewport.top;
+    if (wait)
+        draw_shape(frame, cx - 5, cy - 7, WaitShape);
+    else
+        draw_shape(frame, cx, cy, ArrowShape);
+    return frame;
+}
+
 std::string front_end_title(win16::session::Session const& session, pc::Machine const& machine)
 {
     auto const& d = session.display();
@@ -112,7 +153,7 @@ std::string front_end_title(win16::session::Session const& session, pc::Machine 
 RunEnd run_front_end(win16::session::Session& session, pc::Machine& machine, ScreenSink& sink)
 {
     SessionInput input(session);
-    int generation = 0;
+    std::string title;
     while (session.is_open()) {
         if (!sink.pump(input, 0))
             break;
@@ -123,13 +164,16 @@ RunEnd run_front_end(win16::session::Session& session, pc::Machine& machine, Scr
             return { ExitWatchdog, r.task };
         if (session.pending() != win16::session::Ending::None && !session.finish_pending())
             break;
-        if (generation != session.generation()) {
-            generation = session.generation();
-            sink.set_title(front_end_title(session, machine));
+        // The rate can change without a new session: a DOS application's end sets the mode again.
+        if (std::string now = front_end_title(session, machine); now != title) {
+            title = now;
+            sink.set_title(title);
         }
         RECT v = session.viewport();
         sink.set_power(power_of(machine.monitor().dpms()));
-        sink.present(win16::user::screen(), v.left, v.top, v.right - v.left, v.bottom - v.top);
+        auto frame = compose_frame(win16::user::screen(), v, win16::user::cursor_position(),
+            win16::user::is_wait_cursor(win16::user::current_cursor()));
+        sink.present(frame, 0, 0, frame.width(), frame.height());
     }
     return { ExitOk, {} };
 }

@@ -22,6 +22,7 @@
 #include "win16/user/window.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cstdio>
 #include <functional>
 #include <windows.h>
@@ -189,6 +190,28 @@ namespace {
         RunEnd run_step(Step const& st);
     };
 
+    // The key of a US keyboard that types an ASCII character; 0 for a character no key has.
+    UINT typing_key(unsigned char b)
+    {
+        if (b >= 0x80)
+            return 0;
+        if (std::isalpha(b))
+            return static_cast<UINT>(std::toupper(b));
+        if (std::isdigit(b))
+            return b;
+        static constexpr struct {
+            char const* chars;
+            UINT vk;
+        } Keys[] = { { " ", VK_SPACE }, { ";:", 0xBA }, { "=+", 0xBB }, { ",<", 0xBC }, { "-_", 0xBD },
+            { ".>", 0xBE }, { "/?", 0xBF }, { "`~", 0xC0 }, { "[{", 0xDB }, { "\\|", 0xDC }, { "]}", 0xDD },
+            { "'\"", 0xDE }, { ")", '0' }, { "!", '1' }, { "@", '2' }, { "#", '3' }, { "$", '4' }, { "%", '5' },
+            { "^", '6' }, { "&", '7' }, { "*", '8' }, { "(", '9' } };
+        for (auto const& k : Keys)
+            if (std::strchr(k.chars, b))
+                return k.vk;
+        return 0;
+    }
+
     UINT key_char(script::KeyStroke const& k)
     {
         switch (k.vk) {
@@ -271,14 +294,14 @@ namespace {
         case Op::Type: {
             if (auto e = wait_settled(); e.code != ExitOk)
                 return e;
+            // One key at a time, each taken before the next comes, as a person types: the
+            // character of a key is looked up by its key code when the key is translated.
             for (char ch : to_session(st.text)) {
-                auto b = static_cast<unsigned char>(ch);
-                UINT vk = std::isalpha(b) && b < 0x80 ? static_cast<UINT>(std::toupper(b))
-                    : std::isdigit(b)                 ? b
-                    : b == ' '                        ? VK_SPACE
-                                                      : 0;
+                UINT vk = typing_key(static_cast<unsigned char>(ch));
                 win16::user::key_event(vk, true, ch);
                 win16::user::key_event(vk, false, 0);
+                if (auto e = wait_settled(); e.code != ExitOk)
+                    return e;
             }
             return { ExitOk, {} };
         }
@@ -479,10 +502,10 @@ namespace {
         case Op::WaitIdle:
             return wait_settled();
         case Op::WaitMs: {
-            if (!target.session.is_open()) {
-                fail("Windows has ended");
-                return { ExitFailure, {} };
-            }
+            // The wait starts once the session has settled, as every command does, so that a
+            // program still starting up counts its timers from where a person would.
+            if (auto e = wait_settled(); e.code != ExitOk)
+                return e;
             auto r = win16::user::advance(static_cast<std::uint64_t>(st.numbers[0]), target.host_bound_ms);
             if (r.outcome == win16::user::RunOutcome::Watchdog)
                 return { ExitWatchdog, r.task };

@@ -1,93 +1,13 @@
 // The session commands run as the built tool on a fresh machine: the --log lines, exit codes
 // for programs that cannot start, usage and missing displays, script failures with file and
 // line, screenshots and disk changes from a script.
+#include "app/tests/session_tool.h"
 #include "win16/gdi/png_writer.h"
-
-#include <gtest/gtest.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <string>
-#include <sys/wait.h>
-#include <unistd.h>
-#include <vector>
-
-namespace fs = std::filesystem;
 
 namespace {
 
-struct ToolRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::vector<std::string> lines_of(std::string const& text)
-{
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string l; std::getline(in, l);)
-        out.push_back(l);
-    return out;
-}
-
-class SessionCommands : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        char const* bin = std::getenv("Q472_BIN");
-        if (!bin || !fs::exists(bin))
-            GTEST_SKIP() << "Q472_BIN does not name the built tool";
-        m_bin = bin;
-        m_dir = fs::temp_directory_path()
-            / ("q472-session-" + std::to_string(::getpid()) + "-"
-                + testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
-        ASSERT_EQ(q472("new").status, 0);
-    }
-    void TearDown() override
-    {
-        if (!m_dir.empty())
-            fs::remove_all(m_dir);
-    }
-
-    fs::path machine() const { return m_dir / "pc"; }
-
-    // env: assignments put before the command ("DISPLAY=" to take the display away).
-    ToolRun q472(std::string const& args, std::string const& env = "")
-    {
-        fs::path err = m_dir / "stderr.txt";
-        std::string cmd = "env " + env + " '" + m_bin + "' --machine '" + machine().string() + "' " + args + " 2>'"
-            + err.string() + "'";
-        ToolRun r;
-        FILE* p = popen(cmd.c_str(), "r");
-        if (!p)
-            return r;
-        char buf[4096];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-            r.out.append(buf, n);
-        int status = pclose(p);
-        r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        std::ifstream in(err);
-        r.err.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        return r;
-    }
-
-    fs::path write_script(std::string const& text)
-    {
-        fs::path p = m_dir / "run.q472";
-        std::ofstream(p, std::ios::binary) << text;
-        return p;
-    }
-
-    std::string m_bin;
-    fs::path m_dir;
-};
+using namespace q472_testing;
+using SessionCommands = ToolFixture;
 
 TEST_F(SessionCommands, HeadlessBootLogsOneSessionAndLeavesTheMachineOn)
 {
@@ -198,6 +118,43 @@ TEST_F(SessionCommands, ScreenshotsHoldTheWholeScreenAndDiskChangesLast)
     }
     EXPECT_TRUE(b_holds_disk2) << list.out;
     EXPECT_TRUE(a_empty) << list.out;
+}
+
+}
+
+namespace {
+
+using namespace q472_testing;
+using PowerOn = ToolFixture;
+
+TEST_F(PowerOn, AutoexecRunsBeforeWindowsAtEveryBootAndWinLinesStartWindowsThere)
+{
+    struct Case {
+        char const* autoexec;
+        char const* command;
+        std::vector<std::string> want; // dos: and session: start lines, in order
+    } const cases[] = {
+        { "@ECHO OFF\r\nECHO from autoexec\r\n", "boot --headless",
+            { "dos: from autoexec", "session: start 640x480 16 60 Hz" } },
+        // boot power-cycles a machine that is on.
+        { "@ECHO OFF\r\nECHO from autoexec\r\n", "boot --headless",
+            { "dos: from autoexec", "session: start 640x480 16 60 Hz" } },
+        // A machine that is on goes straight to Windows.
+        { "@ECHO OFF\r\nECHO from autoexec\r\n", "win --headless", { "session: start 640x480 16 60 Hz" } },
+        { "@ECHO OFF\r\nPATH C:\\WINDOWS;C:\\DOS\r\nECHO before\r\nWIN COMMAND.COM /C ECHO inside\r\n", "boot --headless",
+            { "dos: before", "session: start 640x480 16 60 Hz", "dos: inside" } },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(std::string(c.command) + ": " + c.autoexec);
+        std::ofstream(machine() / "C" / "AUTOEXEC.BAT", std::ios::binary) << c.autoexec;
+        auto r = q472(std::string(c.command) + " --log");
+        ASSERT_EQ(r.status, 0) << r.err;
+        std::vector<std::string> got;
+        for (auto const& l : lines_of(r.out))
+            if (l.starts_with("dos: ") || l.starts_with("session: start"))
+                got.push_back(l);
+        EXPECT_EQ(got, c.want) << r.out;
+    }
 }
 
 }

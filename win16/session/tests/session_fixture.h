@@ -65,9 +65,10 @@ public:
         put("C/WINDOWS/" + file, std::string(bytes.begin(), bytes.end()));
     }
 
-    void start_session(win16::session::SessionOptions options = {})
+    // Without `shell` the session runs the minimal shell whatever SYSTEM.INI names.
+    void start_session(win16::session::SessionOptions options = {}, bool shell = false)
     {
-        options.minimal_shell = true;
+        options.minimal_shell = !shell;
         options.note = [this](std::string const& text) { notes.push_back(text); };
         session = std::make_unique<win16::session::Session>(m_machine, std::move(options));
         session->start();
