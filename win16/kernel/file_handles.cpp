@@ -1,5 +1,6 @@
 // The KERNEL handle calls: OpenFile and the _l family, over the DOS open-file table.
 #include "win16/kernel/dos_env.h"
+#include "win16/kernel/task.h"
 
 #include <cstring>
 #include <span>
@@ -54,6 +55,8 @@ Access access_of(unsigned mode)
 
 HFILE OpenFile(LPCSTR lpFileName, LPOFSTRUCT of, UINT style)
 {
+    // A task that opens files between its polls is working, not idling.
+    win16::kernel::note_activity();
     OFSTRUCT scratch {};
     if (!of)
         of = &scratch;
@@ -94,6 +97,7 @@ HFILE OpenFile(LPCSTR lpFileName, LPOFSTRUCT of, UINT style)
 
 HFILE _lopen(LPCSTR lpPathName, int iReadWrite)
 {
+    win16::kernel::note_activity();
     auto* d = win16::dos();
     if (!d || !lpPathName)
         return HFILE_ERROR;

@@ -225,6 +225,13 @@ HWND create_dialog(
     g_dialogs[hwnd] = std::move(record);
 
     if (modal && owner && IsWindowEnabled(owner)) {
+        // An owner dialog keeps the control that had the focus, to get it back when it is
+        // active again; disabling it and the new dialog's own focus would both lose it.
+        if (auto* od = find_dialog(owner)) {
+            HWND f = GetFocus();
+            if (f && IsChild(owner, f))
+                od->saved_focus = f;
+        }
         EnableWindow(owner, FALSE);
         if (auto* d = find_dialog(hwnd))
             d->disabled_owner = owner;
