@@ -130,14 +130,15 @@ TEST_F(ConfigMachine, WritesStopAtTheFirstFailureAndKeepTheEarlierOnes)
             std::string now = read(w.file, w.section, w.key);
             bool deleted = !w.value && lstrcmp(w.key, "CR52") != 0 && lstrcmp(w.key, "CR41") != 0;
             std::string before = deleted || lstrcmp(w.key, "CR52") == 0 || lstrcmp(w.key, "CR41") == 0 ? "old" : "<absent>";
-            if (i >= k - 1)
+            if (i >= k - 1) {
                 EXPECT_EQ(now, before);
-            else if (deleted)
+            } else if (deleted) {
                 EXPECT_EQ(now, "<absent>");
-            else if (w.value)
+            } else if (w.value) {
                 EXPECT_EQ(now, w.value);
-            else
+            } else {
                 EXPECT_NE(now, "old");
+            }
         }
         // The chip is programmed only once every write before the register bytes landed.
         bool programmed = k > WriteCount - 2;

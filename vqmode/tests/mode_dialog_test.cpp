@@ -111,8 +111,9 @@ TEST_F(DialogMachine, EachTemplateHoldsItsControlsInTabOrderAtTheirPlaces)
             EXPECT_EQ(pt.x, want_rc.left);
             EXPECT_EQ(pt.y, want_rc.top);
             EXPECT_EQ(rc.right - rc.left, want_rc.right);
-            if (p.id != 130)
+            if (p.id != 130) {
                 EXPECT_EQ(rc.bottom - rc.top, want_rc.bottom);
+            }
         }
         EXPECT_EQ(text_of(hDlg, 131), c.turbo);
         EXPECT_EQ(text_of(hDlg, 213), c.ok);

@@ -92,8 +92,9 @@ TEST_F(ConfigMachine, AutoexecIsNeverLostToAFailingDisk)
             },
             Program);
         EXPECT_EQ(get("C/AUTOEXEC.BAT"), before);
-        if (c.backup_complete)
+        if (c.backup_complete) {
             EXPECT_EQ(get("C/AUTOEXEC.BAK"), before);
+        }
         EXPECT_FALSE(m_dos.exists("C/AUTOEXEC.$$$"));
     }
 }
