@@ -1,7 +1,7 @@
 // The power saver run by the built tool after the installer has copied and expanded it from
 // the utility disk: the countdown and the bar, the monitor's stand-by, suspend and off with
-// their dpms: lines, the wake-up on input, the delays read from QUENLO.INI, the delay dialog
-// through the menu bar, the Chinese edition, a second start and a missing PERCENT.DLL.
+// their dpms: lines, the wake-up on input, the delays read from QUENLO.INI, a second start
+// and a missing PERCENT.DLL.
 #include "win16/gdi/png_writer.h"
 
 #include <gtest/gtest.h>
@@ -84,7 +84,8 @@ protected:
     ToolRun q472(std::string const& args)
     {
         fs::path err = m_dir / "stderr.txt";
-        std::string cmd = "'" + m_bin + "' --machine '" + machine().string() + "' " + args + " 2>'" + err.string() + "'";
+        std::string cmd
+            = "'" + m_bin + "' --machine '" + machine().string() + "' " + args + " 2>'" + err.string() + "'";
         ToolRun r;
         FILE* p = popen(cmd.c_str(), "r");
         if (!p)
@@ -112,7 +113,8 @@ protected:
     {
         fs::remove_all(machine());
         ASSERT_EQ(q472("new --edition " + edition).status, 0);
-        ToolRun r = run_script("install", "wait idle\n" + edition_button + "click 203\nanswer ok\nwait idle\n");
+        ToolRun r
+            = run_script("install", "wait idle\n" + edition_button + "click 203\nanswer ok\nwait idle\n");
         ASSERT_EQ(r.status, 0) << r.out << r.err;
         ASSERT_TRUE(fs::exists(windows() / "DIMWELL.EXE"));
         ASSERT_TRUE(fs::exists(windows() / "PERCENT.DLL"));
@@ -128,8 +130,9 @@ protected:
     fs::path m_dir;
 };
 
-constexpr char DefaultQuenlo[] = "[StandBy]\r\nMinute=5\r\nSecond=0\r\n\r\n[Suspend]\r\nMinute=5\r\nSecond=0\r\n\r\n"
-                                 "[OFF]\r\nMinute=5\r\nSecond=0\r\n";
+constexpr char DefaultQuenlo[]
+    = "[StandBy]\r\nMinute=5\r\nSecond=0\r\n\r\n[Suspend]\r\nMinute=5\r\nSecond=0\r\n\r\n"
+      "[OFF]\r\nMinute=5\r\nSecond=0\r\n";
 
 TEST_F(DimwellFlow, CountdownAndBarFollowTheIdleSeconds)
 {
@@ -212,9 +215,12 @@ TEST_F(DimwellFlow, DelaysComeFromQuenloIni)
     };
     // A Second value counts tens of seconds; a delay of nothing still waits two ticks.
     const Case cases[] = {
-        { "[StandBy]\r\nMinute=0\r\nSecond=3\r\n[Suspend]\r\nMinute=1\r\nSecond=0\r\n", "00:00:30", 30000, 60000 },
-        { "[StandBy]\r\nMinute=1\r\nSecond=3\r\n[Suspend]\r\nMinute=0\r\nSecond=0\r\n", "00:01:30", 90000, 2000 },
-        { "[StandBy]\r\nMinute=99\r\nSecond=5\r\n[Suspend]\r\nMinute=2\r\nSecond=0\r\n", "01:39:50", 5990000, 120000 },
+        { "[StandBy]\r\nMinute=0\r\nSecond=3\r\n[Suspend]\r\nMinute=1\r\nSecond=0\r\n", "00:00:30", 30000,
+            60000 },
+        { "[StandBy]\r\nMinute=1\r\nSecond=3\r\n[Suspend]\r\nMinute=0\r\nSecond=0\r\n", "00:01:30", 90000,
+            2000 },
+        { "[StandBy]\r\nMinute=99\r\nSecond=5\r\n[Suspend]\r\nMinute=2\r\nSecond=0\r\n", "01:39:50", 5990000,
+            120000 },
     };
     install();
     for (auto const& c : cases) {
@@ -258,18 +264,26 @@ TEST_F(DimwellFlow, SecondStartEndsSilentlyAndTheFirstKeepsCounting)
     EXPECT_NE(std::find(lines.begin(), standby, "task: end DIMWELL 0"), standby) << r.out;
 }
 
+// The box is English in every edition; after it no power saver runs, so the monitor stays on.
 TEST_F(DimwellFlow, MissingPercentLibraryIsReportedAndTheProgramEnds)
 {
-    install();
-    fs::remove(windows() / "PERCENT.DLL");
-    ToolRun r = dimwell("expect-box Cannot load PERCENT.DLL.\nanswer ok\nwait idle\n");
-    ASSERT_EQ(r.status, 0) << r.out << r.err;
-    std::vector<std::string> boxes = { "box: Power Saver | Cannot load PERCENT.DLL." };
-    EXPECT_EQ(lines_starting(r.out, "box: "), boxes) << r.out;
-    std::vector<std::string> tail = lines_starting(r.out, "task: ");
-    ASSERT_GE(tail.size(), 2u) << r.out;
-    EXPECT_NE(std::find(tail.begin(), tail.end(), "task: end DIMWELL 0"), tail.end()) << r.out;
-    EXPECT_FALSE(fs::exists(windows() / "QUENLO.INI"));
+    struct Case {
+        char const* edition;
+        char const* button;
+    };
+    const Case cases[] = { { "us", "" }, { "zh", "click 242\n" } };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.edition);
+        install(c.edition, c.button);
+        fs::remove(windows() / "PERCENT.DLL");
+        ToolRun r = dimwell(
+            "expect-box Cannot load PERCENT.DLL.\nanswer ok\nwait idle\nwait 600000\nexpect-dpms on\n");
+        ASSERT_EQ(r.status, 0) << r.out << r.err;
+        std::vector<std::string> boxes = { "box: Power Saver | Cannot load PERCENT.DLL." };
+        EXPECT_EQ(lines_starting(r.out, "box: "), boxes) << r.out;
+        EXPECT_TRUE(lines_starting(r.out, "dpms: ").empty()) << r.out;
+        EXPECT_FALSE(fs::exists(windows() / "QUENLO.INI"));
+    }
 }
 
 }
