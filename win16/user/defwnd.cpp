@@ -1,6 +1,7 @@
 // DefWindowProc: texts, background erasing, the non-client frame (border, caption with the
 // title, system-menu box, minimise box), its hit test, and the system commands, including
 // the mouse move loop of SC_MOVE.
+#include "win16/user/input.h"
 #include "win16/user/menu.h"
 #include "win16/user/queue.h"
 #include "win16/user/window.h"
@@ -48,13 +49,39 @@ RECT minimize_box(Window const& w)
 
 bool has_caption(Window const& w) { return (w.style & WS_CAPTION) == WS_CAPTION && !w.minimized; }
 
-bool inside(RECT const& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
+Window* top_of(Window* w)
+{
+    while (w->parent && w->parent != desktop())
+        w = w->parent;
+    return w;
+}
+
+bool inside(RECT const& r, POINT p)
+{
+    return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
+}
 
 void fill(HDC hdc, RECT r, COLORREF c)
 {
     HBRUSH b = CreateSolidBrush(c);
     FillRect(hdc, &r, b);
     DeleteObject(b);
+}
+
+void paint_system_box(HDC hdc, RECT box, bool hilite)
+{
+    COLORREF line = GetSysColor(COLOR_WINDOWFRAME);
+    fill(hdc, box, GetSysColor(COLOR_BTNFACE));
+    fill(hdc, { box.right - 1, box.top, box.right, box.bottom }, line);
+    // The bar of the system-menu box.
+    int mid = (box.top + box.bottom) / 2;
+    fill(hdc, { box.left + 4, mid - 1, box.right - 5, mid + 2 }, RGB(255, 255, 255));
+    fill(hdc, { box.left + 4, mid + 2, box.right - 4, mid + 3 }, line);
+    // While its menu is open the box shows inverted.
+    if (hilite) {
+        RECT inner { box.left, box.top, box.right - 1, box.bottom };
+        InvertRect(hdc, &inner);
+    }
 }
 
 void paint_frame(Window* w)
@@ -100,12 +127,7 @@ void paint_frame(Window* w)
         RECT text = cap;
         if (w->style & WS_SYSMENU) {
             RECT box = sysmenu_box(*w);
-            fill(hdc, box, GetSysColor(COLOR_BTNFACE));
-            fill(hdc, { box.right - 1, box.top, box.right, box.bottom }, line);
-            // The bar of the system-menu box.
-            int mid = (box.top + box.bottom) / 2;
-            fill(hdc, { box.left + 4, mid - 1, box.right - 5, mid + 2 }, RGB(255, 255, 255));
-            fill(hdc, { box.left + 4, mid + 2, box.right - 4, mid + 3 }, line);
+            paint_system_box(hdc, box, false);
             text.left = box.right;
         }
         if (w->style & WS_MINIMIZEBOX) {
@@ -213,7 +235,7 @@ void move_loop(Window* w)
             SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-LRESULT sys_command(Window* w, WPARAM wParam, LPARAM)
+LRESULT sys_command(Window* w, WPARAM wParam, LPARAM lParam)
 {
     switch (wParam & 0xFFF0) {
     case SC_CLOSE:
@@ -229,10 +251,46 @@ LRESULT sys_command(Window* w, WPARAM wParam, LPARAM)
         if (!(w->style & WS_DISABLED))
             move_loop(w);
         return 0;
+    case SC_KEYMENU:
+        track_menu_from_key(w->handle, static_cast<char>(lParam & 0xFF));
+        return 0;
     }
     return 0;
 }
 
+}
+
+bool menu_bar_rect_of(HWND hwnd, RECT& bar)
+{
+    auto* w = find_window(hwnd);
+    if (!w || !has_menu_bar(*w))
+        return false;
+    bar = menu_bar_rect(*w);
+    return true;
+}
+
+bool system_box_rect_of(HWND hwnd, RECT& box)
+{
+    auto* w = find_window(hwnd);
+    if (!w || !has_caption(*w) || !(w->style & WS_SYSMENU))
+        return false;
+    box = sysmenu_box(*w);
+    return true;
+}
+
+void paint_menu_bar_of(HWND hwnd, int hilite, bool system_box_hilite)
+{
+    auto* w = find_window(hwnd);
+    if (!w || !is_visible(*w))
+        return;
+    HDC hdc = GetWindowDC(hwnd);
+    if (!hdc)
+        return;
+    if (has_menu_bar(*w))
+        paint_menu_bar(w->menu, hdc, menu_bar_rect(*w), hilite);
+    if (has_caption(*w) && (w->style & WS_SYSMENU))
+        paint_system_box(hdc, sysmenu_box(*w), system_box_hilite);
+    ReleaseDC(hwnd, hdc);
 }
 
 }
@@ -310,8 +368,11 @@ LRESULT DefWindowProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
             SendMessage(hWnd, WM_SYSCOMMAND, SC_MOVE | HTCAPTION, lParam);
             return 0;
         case HTSYSMENU:
-            // FIXME: the system menu pops up as a menu; a press on the box picks Close.
-            SendMessage(hWnd, WM_SYSCOMMAND, SC_CLOSE, lParam);
+        case HTMENU:
+            if (!(w->style & WS_CHILD) && GetActiveWindow() != hWnd)
+                SetActiveWindow(hWnd);
+            track_menu_from_mouse(hWnd, static_cast<int>(wParam),
+                { static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)) });
             return 0;
         case HTMINBUTTON:
             SendMessage(hWnd, WM_SYSCOMMAND, SC_MINIMIZE, lParam);
@@ -337,12 +398,16 @@ LRESULT DefWindowProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_SYSCOMMAND:
         return sys_command(w, wParam, lParam);
     case WM_SYSKEYDOWN:
-        if (wParam == VK_F4 && (lParam & (1L << 29))) {
-            auto* top = w;
-            while (top->parent && top->parent != desktop())
-                top = top->parent;
-            SendMessage(top->handle, WM_SYSCOMMAND, SC_CLOSE, 0);
-        }
+        if (wParam == VK_F4 && (lParam & (1L << 29)))
+            SendMessage(top_of(w)->handle, WM_SYSCOMMAND, SC_CLOSE, 0);
+        return 0;
+    case WM_SYSKEYUP:
+        // Alt or F10 pressed and released with nothing in between enters the menu bar.
+        if ((wParam == VK_MENU || wParam == VK_F10) && menu_key_released_alone(static_cast<UINT>(wParam)))
+            SendMessage(top_of(w)->handle, WM_SYSCOMMAND, SC_KEYMENU, 0);
+        return 0;
+    case WM_SYSCHAR:
+        SendMessage(top_of(w)->handle, WM_SYSCOMMAND, SC_KEYMENU, static_cast<LPARAM>(wParam & 0xFF));
         return 0;
     case WM_CLOSE:
         DestroyWindow(hWnd);

@@ -61,6 +61,11 @@ WPARAM mouse_key_flags()
         keys |= MK_CONTROL;
     return keys;
 }
+// Alt or F10 while it is the only key pressed since it went down, and whether the key-up
+// last taken ended such a press.
+UINT g_menu_key = 0;
+bool g_menu_key_alone = false;
+UINT g_last_key_up = 0;
 // The character of each key that is down, for TranslateMessage.
 std::map<UINT, char> g_key_chars;
 constexpr DWORD DoubleClickMs = 500;
@@ -190,19 +195,23 @@ void mouse_event(int x, int y, MouseButton button, bool down)
 
 void key_event(UINT vk, bool down, char ch, bool alt)
 {
+    bool was_down = (g_hardware_keys[vk & 0xFF] & 0x80) != 0;
     set_key(g_hardware_keys, vk, down);
+    bool alt_held = alt || (vk != VK_MENU && (g_hardware_keys[VK_MENU] & 0x80));
     HWND target = GetFocus();
-    bool sys = alt || !target;
+    bool sys = alt_held || vk == VK_MENU || vk == VK_F10 || !target;
     if (!target)
         target = GetActiveWindow();
     if (!target)
         return;
     UINT msg = down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
     DWORD bits = 1;
-    if (alt)
+    if (alt_held || (vk == VK_MENU && down))
         bits |= 1UL << 29;
     if (!down)
         bits |= (1UL << 30) | (1UL << 31);
+    else if (was_down)
+        bits |= 1UL << 30;
     MSG m = make(target, msg, static_cast<WPARAM>(vk), static_cast<LPARAM>(bits));
     queue_input(m);
     // TranslateMessage needs the character even after the key went up again.
@@ -212,12 +221,22 @@ void key_event(UINT vk, bool down, char ch, bool alt)
 
 void note_input_taken(MSG const& msg)
 {
+    g_menu_key_alone = false;
     switch (msg.message) {
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
     case WM_KEYUP:
     case WM_SYSKEYUP: {
         bool down = msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN;
+        UINT vk = static_cast<UINT>(msg.wParam);
+        bool repeat = down && (msg.lParam & (1L << 30));
+        if (down && !repeat)
+            g_menu_key = (vk == VK_MENU || vk == VK_F10) ? vk : 0;
+        else if (!down && vk == g_menu_key) {
+            g_menu_key_alone = true;
+            g_last_key_up = vk;
+            g_menu_key = 0;
+        }
         set_key(g_message_keys, static_cast<UINT>(msg.wParam), down);
         // A key typed with Alt held has Alt down while it is handled.
         if (msg.wParam != VK_MENU)
@@ -227,12 +246,19 @@ void note_input_taken(MSG const& msg)
     }
     if (UINT vk = button_key(msg.message)) {
         bool down = msg.message != WM_LBUTTONUP && msg.message != WM_RBUTTONUP;
+        g_menu_key = 0;
         set_key(g_message_keys, vk, down);
     }
 }
 
+bool menu_key_released_alone(UINT vk) { return g_menu_key_alone && g_last_key_up == vk; }
+
+void forget_menu_key() { g_menu_key = 0; }
+
 void reset_key_state()
 {
+    g_menu_key = 0;
+    g_menu_key_alone = false;
     std::fill(std::begin(g_hardware_keys), std::end(g_hardware_keys), BYTE { 0 });
     std::fill(std::begin(g_message_keys), std::end(g_message_keys), BYTE { 0 });
     g_buttons = 0;

@@ -1,5 +1,5 @@
-// Menu handles and their items, built by CreateMenu/AppendMenu or from a menu template.
-// FIXME: popup menus do not drop down yet; a popup on the bar does nothing when clicked.
+// Menu handles and their items, built by CreateMenu/AppendMenu or from a menu template,
+// and the menu bar's layout and drawing.
 #include "win16/user/menu.h"
 #include "win16/resource/templates.h"
 #include "win16/user/window.h"
@@ -11,17 +11,6 @@
 namespace win16::user {
 
 namespace {
-
-struct MenuItem {
-    UINT flags = 0;
-    UINT id = 0;
-    std::string text;
-    HMENU popup = 0;
-};
-
-struct Menu {
-    std::vector<MenuItem> items;
-};
 
 std::map<HMENU, Menu> g_menus;
 
@@ -36,12 +25,6 @@ HMENU new_menu()
             return h;
         }
     }
-}
-
-Menu* find_menu(HMENU h)
-{
-    auto it = g_menus.find(h);
-    return it == g_menus.end() ? nullptr : &it->second;
 }
 
 HMENU build(std::vector<MenuItemTemplate> const& items, bool popup)
@@ -61,27 +44,11 @@ HMENU build(std::vector<MenuItemTemplate> const& items, bool popup)
     return h;
 }
 
-// The text of an item as the bar shows it: '&' marks the mnemonic, "&&" is one '&'.
-std::string shown(std::string const& text)
-{
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '&' && i + 1 < text.size() && text[i + 1] != '&')
-            continue;
-        if (text[i] == '&')
-            ++i;
-        if (text[i] == '\t')
-            break;
-        out += text[i];
-    }
-    return out;
-}
-
 constexpr int ItemPadding = 8;
 
 int item_width(HDC hdc, MenuItem const& item)
 {
-    std::string s = shown(item.text);
+    std::string s = menu_label(item.text);
     SIZE size { 0, 0 };
     if (hdc)
         GetTextExtentPoint(hdc, s.c_str(), static_cast<int>(s.size()), &size);
@@ -90,22 +57,80 @@ int item_width(HDC hdc, MenuItem const& item)
 
 }
 
-int menu_bar_item_at(HMENU menu, HDC hdc, int x)
+Menu* find_menu(HMENU h)
+{
+    auto it = g_menus.find(h);
+    return it == g_menus.end() ? nullptr : &it->second;
+}
+
+std::string menu_label(std::string const& text)
+{
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\t')
+            break;
+        if (text[i] == '&') {
+            if (i + 1 < text.size() && text[i + 1] == '&')
+                ++i;
+            else
+                continue;
+        }
+        out += text[i];
+    }
+    return out;
+}
+
+std::string menu_accelerator(std::string const& text)
+{
+    auto tab = text.find('\t');
+    return tab == std::string::npos ? std::string() : text.substr(tab + 1);
+}
+
+char menu_mnemonic(std::string const& text)
+{
+    for (size_t i = 0; i + 1 < text.size() && text[i] != '\t'; ++i) {
+        if (text[i] != '&')
+            continue;
+        if (text[i + 1] != '&') {
+            char c = text[i + 1];
+            return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+        }
+        ++i;
+    }
+    return 0;
+}
+
+RECT menu_bar_item_rect(HMENU menu, HDC hdc, RECT const& bar, int index)
 {
     auto* m = find_menu(menu);
-    if (!m)
+    int left = bar.left;
+    if (m) {
+        for (size_t i = 0; i < m->items.size(); ++i) {
+            int w = item_width(hdc, m->items[i]);
+            if (static_cast<int>(i) == index)
+                return { left, bar.top, left + w, bar.bottom - 1 };
+            left += w;
+        }
+    }
+    return { left, bar.top, left, bar.top };
+}
+
+int menu_bar_item_at(HMENU menu, HDC hdc, RECT const& bar, POINT pt)
+{
+    auto* m = find_menu(menu);
+    if (!m || pt.y < bar.top || pt.y >= bar.bottom)
         return -1;
-    int left = GetSystemMetrics(SM_CXBORDER);
+    int left = bar.left;
     for (size_t i = 0; i < m->items.size(); ++i) {
         int w = item_width(hdc, m->items[i]);
-        if (x >= left && x < left + w)
+        if (pt.x >= left && pt.x < left + w)
             return static_cast<int>(i);
         left += w;
     }
     return -1;
 }
 
-void paint_menu_bar(HMENU menu, HDC hdc, RECT const& bar)
+void paint_menu_bar(HMENU menu, HDC hdc, RECT const& bar, int hilite)
 {
     auto* m = find_menu(menu);
     HBRUSH face = CreateSolidBrush(GetSysColor(COLOR_MENU));
@@ -119,10 +144,18 @@ void paint_menu_bar(HMENU menu, HDC hdc, RECT const& bar)
         return;
     SetBkMode(hdc, TRANSPARENT);
     int left = bar.left;
-    for (auto const& item : m->items) {
+    for (size_t i = 0; i < m->items.size(); ++i) {
+        auto const& item = m->items[i];
         int w = item_width(hdc, item);
         RECT r { left, bar.top, left + w, bar.bottom - 1 };
-        SetTextColor(hdc, GetSysColor((item.flags & MF_GRAYED) ? COLOR_GRAYTEXT : COLOR_MENUTEXT));
+        bool lit = static_cast<int>(i) == hilite;
+        if (lit) {
+            HBRUSH b = CreateSolidBrush(GetSysColor(COLOR_HIGHLIGHT));
+            FillRect(hdc, &r, b);
+            DeleteObject(b);
+        }
+        UINT colour = (item.flags & MF_GRAYED) ? COLOR_GRAYTEXT : lit ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT;
+        SetTextColor(hdc, GetSysColor(colour));
         DrawText(hdc, item.text.c_str(), -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
         left += w;
     }
@@ -206,8 +239,6 @@ HMENU GetMenu(HWND hWnd)
     return w && !(w->style & WS_CHILD) ? w->menu : 0;
 }
 
-HMENU GetSystemMenu(HWND, BOOL) { return 0; }
-
 void DrawMenuBar(HWND hWnd)
 {
     if (auto* w = find_window(hWnd)) {
@@ -227,8 +258,14 @@ BOOL EnableMenuItem(HMENU hMenu, UINT idItem, UINT uEnable)
             item = &m->items[idItem];
     } else {
         for (auto& it : m->items) {
-            if (!(it.flags & MF_POPUP) && it.id == idItem)
+            if (it.flags & MF_POPUP) {
+                BOOL r = EnableMenuItem(it.popup, idItem, uEnable);
+                if (r != -1)
+                    return r;
+            } else if (it.id == idItem) {
                 item = &it;
+                break;
+            }
         }
     }
     if (!item)
@@ -236,6 +273,35 @@ BOOL EnableMenuItem(HMENU hMenu, UINT idItem, UINT uEnable)
     UINT old = item->flags & (MF_GRAYED | MF_DISABLED);
     item->flags = (item->flags & ~(MF_GRAYED | MF_DISABLED)) | (uEnable & (MF_GRAYED | MF_DISABLED));
     return static_cast<BOOL>(old);
+}
+
+// Returns the item's previous MF_CHECKED state, or -1 when there is no such item.
+BOOL CheckMenuItem(HMENU hMenu, UINT idItem, UINT uCheck)
+{
+    auto* m = find_menu(hMenu);
+    if (!m)
+        return -1;
+    MenuItem* item = nullptr;
+    if (uCheck & MF_BYPOSITION) {
+        if (idItem < m->items.size())
+            item = &m->items[idItem];
+    } else {
+        for (auto& it : m->items) {
+            if (it.flags & MF_POPUP) {
+                BOOL r = CheckMenuItem(it.popup, idItem, uCheck);
+                if (r != -1)
+                    return r;
+            } else if (it.id == idItem) {
+                item = &it;
+                break;
+            }
+        }
+    }
+    if (!item)
+        return -1;
+    BOOL old = static_cast<BOOL>(item->flags & MF_CHECKED);
+    item->flags = (item->flags & ~MF_CHECKED) | (uCheck & MF_CHECKED);
+    return old;
 }
 
 int GetMenuItemCount(HMENU hMenu)

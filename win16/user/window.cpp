@@ -112,8 +112,11 @@ void free_window(Window* w, bool notify)
         if (other->owner == w)
             other->owner = nullptr;
     }
-    if (w->menu)
+    // A child's hMenu is its control id, not a menu.
+    if (w->menu && !(w->style & WS_CHILD))
         DestroyMenu(w->menu);
+    if (w->system_menu)
+        DestroyMenu(w->system_menu);
     g_windows.erase(w->handle);
 }
 

@@ -37,6 +37,7 @@ struct Window {
     std::string text;
     WORD id = 0; // a child's control id (the hMenu of CreateWindow)
     HMENU menu = 0;
+    HMENU system_menu = 0; // made on first use
     std::vector<unsigned char> extra;
     // The update region as a list of client rectangles; empty means valid.
     std::vector<RECT> update;

@@ -299,6 +299,7 @@ struct WINDOWPOS {
 #define VK_DELETE 0x2E
 #define VK_F1 0x70
 #define VK_F4 0x73
+#define VK_F10 0x79
 #define VK_F12 0x7B
 
 // Hooks
@@ -407,6 +408,12 @@ struct WINDOWPOS {
 #define MF_HELP 0x4000
 #define MF_MOUSESELECT 0x8000
 #define MF_END 0x0080
+// TrackPopupMenu
+#define TPM_LEFTBUTTON 0x0000
+#define TPM_RIGHTBUTTON 0x0002
+#define TPM_LEFTALIGN 0x0000
+#define TPM_CENTERALIGN 0x0004
+#define TPM_RIGHTALIGN 0x0008
 
 // Message queue and dispatch
 BOOL GetMessage(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax);
@@ -548,6 +555,8 @@ HMENU GetMenu(HWND hWnd);
 HMENU GetSystemMenu(HWND hWnd, BOOL fRevert);
 void DrawMenuBar(HWND hWnd);
 BOOL EnableMenuItem(HMENU hMenu, UINT idItem, UINT uEnable);
+BOOL CheckMenuItem(HMENU hMenu, UINT idItem, UINT uCheck);
+BOOL TrackPopupMenu(HMENU hMenu, UINT fuFlags, int x, int y, int nReserved, HWND hwnd, LPCRECT lprc);
 int GetMenuItemCount(HMENU hMenu);
 UINT GetMenuItemID(HMENU hMenu, int nPos);
 HMENU GetSubMenu(HMENU hMenu, int nPos);
