@@ -380,6 +380,9 @@ LRESULT DefWindowProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
         }
         return 0;
     case WM_NCLBUTTONDBLCLK:
+        // A second press on the bar soon after the first is a press all the same.
+        if (wParam == HTMENU)
+            return DefWindowProc(hWnd, WM_NCLBUTTONDOWN, wParam, lParam);
         if (wParam == HTSYSMENU)
             SendMessage(hWnd, WM_SYSCOMMAND, SC_CLOSE, lParam);
         else if (wParam == HTCAPTION && w->minimized)

@@ -50,6 +50,14 @@ inline LRESULT menu_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         if ((wParam & 0xFFF0) != SC_KEYMENU)
             g_menu_trace.push_back("syscommand " + hex(static_cast<unsigned>(wParam)));
         break;
+    case WM_RBUTTONDOWN: {
+        POINT pt { static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)) };
+        ClientToScreen(hwnd, &pt);
+        g_menu_trace.push_back(TrackPopupMenu(g_file, TPM_RIGHTBUTTON, pt.x, pt.y, 0, hwnd, nullptr)
+                ? "tracked"
+                : "not tracked");
+        break;
+    }
     case WM_DESTROY:
         g_menu_trace.push_back("destroy");
         PostQuitMessage(0);
