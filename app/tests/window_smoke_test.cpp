@@ -46,6 +46,44 @@ pid_t spawn(std::vector<std::string> args, std::vector<std::string> env_add, int
     return pid;
 }
 
+// A started program that is stopped and reaped however the test ends, so that a failed
+// assertion leaves no X server or tool running on the build machine.
+class Child {
+public:
+    explicit Child(pid_t pid)
+        : m_pid(pid)
+    {
+    }
+    Child(Child const&) = delete;
+    Child& operator=(Child const&) = delete;
+    ~Child() { stop(); }
+
+    // Sends SIGTERM and returns the wait status; -1 when there was no child.
+    int stop()
+    {
+        if (m_pid <= 0)
+            return -1;
+        kill(m_pid, SIGTERM);
+        int status = 0;
+        waitpid(m_pid, &status, 0);
+        m_pid = -1;
+        return status;
+    }
+
+private:
+    pid_t m_pid;
+};
+
+// Removes the test's folder on every way out.
+struct RemovedAtEnd {
+    fs::path dir;
+    ~RemovedAtEnd()
+    {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+};
+
 std::uint32_t be32(std::string const& d, size_t at)
 {
     auto b = [&](size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(d[at + i])); };
@@ -93,6 +131,7 @@ TEST(WindowSmoke, XCaptureShowsTheSessionScreen)
     fs::path dir = fs::temp_directory_path() / ("q472-window-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
+    RemovedAtEnd cleanup { dir };
     std::string machine = (dir / "pc").string();
     ASSERT_EQ(std::system(("'" + std::string(bin) + "' --machine '" + machine + "' new >/dev/null").c_str()), 0);
     fs::path ref = dir / "ref.png";
@@ -115,8 +154,8 @@ TEST(WindowSmoke, XCaptureShowsTheSessionScreen)
     // The X server tells its display number through a pipe once it accepts clients.
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
-    pid_t xvfb = spawn({ "Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24", "-nolisten", "tcp" },
-        {});
+    Child xvfb(spawn({ "Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24", "-nolisten", "tcp" },
+        {}));
     close(fds[1]);
     char number[16] = {};
     ssize_t got = read(fds[0], number, sizeof number - 1);
@@ -124,7 +163,7 @@ TEST(WindowSmoke, XCaptureShowsTheSessionScreen)
     ASSERT_GT(got, 0) << "Xvfb did not start";
     std::string display = ":" + std::string(number, std::strcspn(number, "\n"));
 
-    pid_t tool = spawn({ bin, "--machine", machine, "boot" }, { "DISPLAY=" + display });
+    Child tool(spawn({ bin, "--machine", machine, "boot" }, { "DISPLAY=" + display }));
     fs::path capture = dir / "root.xwd";
     long shown = 0;
     // Poll the X screen until the picture is up; the tool may take a moment to start.
@@ -139,12 +178,8 @@ TEST(WindowSmoke, XCaptureShowsTheSessionScreen)
         if (auto colours = xwd_colours(bytes))
             shown = (*colours)[dominant->first];
     }
-    kill(tool, SIGTERM);
-    int status = 0;
-    waitpid(tool, &status, 0);
-    kill(xvfb, SIGTERM);
-    waitpid(xvfb, nullptr, 0);
-    fs::remove_all(dir);
+    int status = tool.stop();
+    xvfb.stop();
 
     // The X server's own root is black and white; the session's main colour can only come
     // from the window. Windows run interactively may sit elsewhere than in the headless run,
