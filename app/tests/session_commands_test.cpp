@@ -4,6 +4,8 @@
 #include "app/tests/session_tool.h"
 #include "win16/gdi/png_writer.h"
 
+#include <algorithm>
+
 namespace {
 
 using namespace q472_testing;
@@ -157,4 +159,30 @@ TEST_F(PowerOn, AutoexecRunsBeforeWindowsAtEveryBootAndWinLinesStartWindowsThere
     }
 }
 
+}
+
+// The requested program starts once Windows is up, after the load= programs: a silent start
+// of the same program from load= has ended by then and is no previous instance.
+TEST_F(SessionCommands, TheRequestedProgramStartsAfterTheLoadProgramsHaveSettled)
+{
+    ASSERT_EQ(q472("install --script " + write_script("click 203\nanswer ok\n").string()).status, 0);
+    fs::path win_ini = machine() / "C" / "WINDOWS" / "WIN.INI";
+    std::string text;
+    {
+        std::ifstream in(win_ini, std::ios::binary);
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    auto at = text.find("load=");
+    ASSERT_NE(at, std::string::npos);
+    text.insert(at + 5, "C:\\WINDOWS\\SYSTEM\\VQ472A.EXE ");
+    std::ofstream(win_ini, std::ios::binary | std::ios::trunc) << text;
+
+    ToolRun r = q472("setup --log --script " + write_script("expect-checked 101\nclick 214\n").string());
+    EXPECT_EQ(r.status, 0) << r.err;
+    auto log = lines_of(r.out);
+    auto silent = std::find(log.begin(), log.end(), "task: start VQ472A");
+    auto setup = std::find(log.begin(), log.end(), "task: start VQ472A SETUP");
+    ASSERT_NE(silent, log.end()) << r.out;
+    ASSERT_NE(setup, log.end()) << r.out;
+    EXPECT_LT(std::find(log.begin(), log.end(), "task: end VQ472A 0"), setup) << r.out;
 }

@@ -228,6 +228,11 @@ void Session::start_programs()
     }
 
     if (m_generation == 1 && !m_options.program.empty()) {
+        // The program is what the user starts once Windows is up, as a Program Manager item
+        // is opened: the shell and the load= and run= programs first finish starting, so
+        // that a silent start of the same program from load= is over before this one asks
+        // for a previous instance.
+        user::run_until_settled();
         std::string directory = m_options.program_directory;
         if (m_options.start_in_program_directory)
             directory = program_directory(m_options.program);
