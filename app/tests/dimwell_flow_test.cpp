@@ -1,7 +1,7 @@
 // The power saver run by the built tool after the installer has copied and expanded it from
 // the utility disk: the countdown and the bar, the monitor's stand-by, suspend and off with
-// their dpms: lines, the wake-up on input, the delays read from QUENLO.INI, a second start
-// and a missing PERCENT.DLL.
+// their dpms: lines, the wake-up on input, the delays read from QUENLO.INI, the delay dialog
+// through the menu bar, the Chinese edition, a second start and a missing PERCENT.DLL.
 #include "win16/gdi/png_writer.h"
 
 #include <gtest/gtest.h>
@@ -242,6 +242,82 @@ TEST_F(DimwellFlow, ClosingTheWindowWritesTheDelays)
     ASSERT_EQ(r.status, 0) << r.out << r.err;
     EXPECT_EQ(read_text(windows() / "QUENLO.INI"), DefaultQuenlo);
     EXPECT_EQ(lines_starting(r.out, "task: end DIMWELL"), std::vector<std::string> { "task: end DIMWELL 0" });
+}
+
+// The menu bar's first item, "&Delay" or "設定", where the window stands at the screen's top left.
+constexpr char ClickDelayMenu[] = "click-at 16 28\n";
+
+TEST_F(DimwellFlow, DelayDialogFromTheMenuSetsTheDelaysOnOkOnly)
+{
+    struct Case {
+        char const* button;
+        char const* countdown;
+        char const* standby;
+    };
+    // Two clicks in the minutes bar page it up by 10 twice; one in the tens bar by 3.
+    const Case cases[] = {
+        { "click 1\n", "00:25:29", "[StandBy]\r\nMinute=25\r\nSecond=3\r\n" },
+        { "click 2\n", "00:04:59", "[StandBy]\r\nMinute=5\r\nSecond=0\r\n" },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.button);
+        install();
+        ToolRun r = dimwell(std::string(ClickDelayMenu)
+            + "expect-window Delay times\n"
+              "expect-text 107 5\n"
+              "expect-text 108 0\n"
+              "expect-text 111 5\n"
+              "click 101\n"
+              "click 101\n"
+              "click 102\n"
+              "expect-text 107 25\n"
+              "expect-text 108 30\n"
+            + c.button
+            + "window Power Saver\n"
+              "wait 1000\n"
+              "expect-text class:Static "
+            + c.countdown
+            + "\n"
+              "close Power Saver\n"
+              "wait idle\n");
+        ASSERT_EQ(r.status, 0) << r.out << r.err;
+        std::string ini = read_text(windows() / "QUENLO.INI");
+        EXPECT_TRUE(ini.starts_with(c.standby)) << ini;
+        EXPECT_TRUE(
+            ini.ends_with("[Suspend]\r\nMinute=5\r\nSecond=0\r\n\r\n[OFF]\r\nMinute=5\r\nSecond=0\r\n"))
+            << ini;
+    }
+}
+
+TEST_F(DimwellFlow, MonitorSleepsWhileTheDelayDialogIsOpenAndItsBarsWakeIt)
+{
+    install();
+    ToolRun r = dimwell(std::string(ClickDelayMenu)
+        + "expect-window Delay times\n"
+          "wait 300000\n"
+          "expect-dpms standby\n"
+          "click 101\n"
+          "wait idle\n"
+          "expect-dpms on\n"
+          "expect-text 107 15\n");
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+}
+
+TEST_F(DimwellFlow, ChineseEditionGivesTheChineseWindowMenuAndDialog)
+{
+    install("zh", "click 242\n");
+    ToolRun r = dimwell("expect-window 省電管理員\n"
+                        "expect-text class:Static 00:05:00\n"
+        + std::string(ClickDelayMenu)
+        + "expect-window 省電設定\n"
+          "expect-text 107 5\n"
+          "click 2\n"
+          "wait 300000\n"
+          "expect-dpms standby\n"
+          "close 省電管理員\n"
+          "wait idle\n");
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_EQ(read_text(windows() / "QUENLO.INI"), DefaultQuenlo);
 }
 
 TEST_F(DimwellFlow, SecondStartEndsSilentlyAndTheFirstKeepsCounting)
