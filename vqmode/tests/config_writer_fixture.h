@@ -89,6 +89,17 @@ protected:
     std::vector<ShownBox> run_program(
         std::function<void()> body, char const* dos_path = "C:\\WINDOWS\\SYSTEM\\VQ472A.EXE")
     {
+        // Message boxes are dialogs: they need the window classes a session brings. The
+        // session starts before the program file exists, so that a WIN.INI load= naming
+        // it does not start a second copy of the program.
+        if (!m_session) {
+            win16::session::SessionOptions options;
+            options.minimal_shell = true;
+            options.note = [](std::string const&) {};
+            m_session = std::make_unique<win16::session::Session>(*m_machine, std::move(options));
+            m_session->start();
+            win16::user::register_system_controls();
+        }
         auto stub = win16::make_module_stub("CFGTEST", 256);
         std::string host = std::string("C/") + (dos_path + 3);
         for (auto& c : host)
@@ -99,15 +110,6 @@ protected:
             reset_program();
             body();
         };
-        // Message boxes are dialogs: they need the window classes a session brings.
-        if (!m_session) {
-            win16::session::SessionOptions options;
-            options.minimal_shell = true;
-            options.note = [](std::string const&) {};
-            m_session = std::make_unique<win16::session::Session>(*m_machine, std::move(options));
-            m_session->start();
-            win16::user::register_system_controls();
-        }
         std::vector<ShownBox> boxes;
         UINT code = win16::kernel::exec_program(dos_path, SW_SHOWNORMAL);
         EXPECT_GT(code, 32u);
@@ -121,6 +123,11 @@ protected:
         };
         for (int guard = 0; guard < 50 && running(); ++guard) {
             win16::user::run_until([&] { return !running() || win16::user::open_message_box().has_value(); });
+            if (win16::user::open_message_box()) {
+                // A box exists before its modal loop has shown it; let it settle as a user
+                // would see it before pressing its button.
+                win16::user::run_until_settled();
+            }
             if (auto box = win16::user::open_message_box()) {
                 boxes.push_back({ box->caption, box->text, box->style });
                 win16::user::press_message_box_button(box->buttons.at(0).id);
@@ -128,6 +135,10 @@ protected:
             }
         }
         EXPECT_FALSE(running());
+        // The program file goes with the run, so that a later session's WIN.INI load=
+        // naming the same path does not start a copy of it.
+        std::error_code ec;
+        std::filesystem::remove(m_dos.root() / host, ec);
         return boxes;
     }
 
