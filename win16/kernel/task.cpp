@@ -1,5 +1,5 @@
 // Tasks on host threads with one baton, and the per-instance data switch. Only the baton
-// holder touches platform state, so the mutex only guards the hand-over itself.
+// holder touches platform state; the hand-over itself publishes it to the next holder.
 #include "win16/kernel/task.h"
 #include "pc/machine.h"
 #include <win16/instance.h>
@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstring>
 #include <mutex>
+#include <thread>
 
 extern "C" char __start_q472_instance[] __attribute__((weak));
 extern "C" char __stop_q472_instance[] __attribute__((weak));
@@ -20,9 +21,7 @@ INSTANCE_DATA [[gnu::used]] static char s_instance_anchor;
 
 namespace {
 
-std::mutex g_mutex;
-std::condition_variable g_runner_cv;
-Task* g_holder = nullptr; // who has the baton; null is the runner
+Baton g_runner_baton;
 thread_local Task* g_self = nullptr;
 std::vector<Task*> g_tasks;
 std::vector<TaskEndHook> g_end_hooks;
@@ -72,6 +71,76 @@ void make_live(HINSTANCE instance)
     g_live = instance;
 }
 
+// How long a context that handed the baton on keeps watching for its return before it
+// sleeps. A cross-task send comes back within a few microseconds; waking a sleeping
+// thread costs tens. The bound keeps a waiting context from burning a core, and an idle
+// session spins only once per turn it gives away.
+constexpr auto SpinBound = std::chrono::microseconds(50);
+
+void cpu_relax()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#elif defined(__aarch64__)
+    asm volatile("yield");
+#endif
+}
+
+bool spinning_pays()
+{
+    static bool const pays = std::thread::hardware_concurrency() > 1;
+    return pays;
+}
+
+bool take_if_given(Baton& b)
+{
+    if (!b.given.load(std::memory_order_acquire))
+        return false;
+    b.given.store(false, std::memory_order_relaxed);
+    return true;
+}
+
+// Waits for the context's turn; false when `bound_ms` (if positive) ran out first.
+bool take(Baton& b, int bound_ms)
+{
+    if (take_if_given(b))
+        return true;
+    if (spinning_pays()) {
+        auto until = std::chrono::steady_clock::now() + SpinBound;
+        do {
+            for (int i = 0; i < 32; ++i) {
+                cpu_relax();
+                if (take_if_given(b))
+                    return true;
+            }
+        } while (std::chrono::steady_clock::now() < until);
+    }
+    // The giver reads `sleeping` after raising `given`, and this side reads `given` after
+    // raising `sleeping` (both sequentially consistent), so at least one sees the other:
+    // either this wait finds the baton given or the giver takes the mutex and notifies.
+    std::unique_lock lock(b.mutex);
+    b.sleeping.store(true, std::memory_order_seq_cst);
+    auto given = [&] { return b.given.load(std::memory_order_seq_cst); };
+    bool got = true;
+    if (bound_ms > 0)
+        got = b.wakeup.wait_for(lock, std::chrono::milliseconds(bound_ms), given);
+    else
+        b.wakeup.wait(lock, given);
+    b.sleeping.store(false, std::memory_order_relaxed);
+    if (got)
+        b.given.store(false, std::memory_order_relaxed);
+    return got;
+}
+
+void give(Baton& b)
+{
+    b.given.store(true, std::memory_order_seq_cst);
+    if (b.sleeping.load(std::memory_order_seq_cst)) {
+        std::lock_guard lock(b.mutex);
+        b.wakeup.notify_one();
+    }
+}
+
 void run_switch_hooks(Task* now)
 {
     for (auto hook : g_switch_hooks)
@@ -87,11 +156,8 @@ void run_end_hooks(Task& t, bool killed)
 void task_main(Task* t)
 {
     g_self = t;
-    {
-        std::unique_lock lock(g_mutex);
-        t->baton.wait(lock, [&] { return g_holder == t; });
-        t->state = TaskState::Running;
-    }
+    take(t->baton, 0);
+    t->state = TaskState::Running;
     t->data_instance = t->instance;
     make_live(t->instance);
     run_switch_hooks(t);
@@ -112,10 +178,9 @@ void task_main(Task* t)
         run_end_hooks(*t, true);
     }
     t->killed = killed;
-    std::lock_guard lock(g_mutex);
     t->state = TaskState::Ended;
-    g_holder = nullptr;
-    g_runner_cv.notify_all();
+    // The runner may reap the task as soon as it has the baton: nothing touches `t` after.
+    give(g_runner_baton);
 }
 
 HTASK next_task_handle()
@@ -129,16 +194,16 @@ HTASK next_task_handle()
     }
 }
 
-ResumeResult wait_locked(std::unique_lock<std::mutex>& lock, Task* t, int host_bound_ms)
+// The runner's side of a turn: waits for the baton to come back, then takes up its own
+// data again.
+ResumeResult await_baton(Task* t, int host_bound_ms)
 {
-    auto given_back = [&] { return g_holder == nullptr; };
-    if (host_bound_ms > 0) {
-        if (!g_runner_cv.wait_for(lock, std::chrono::milliseconds(host_bound_ms), given_back))
-            return ResumeResult::Watchdog;
-    } else {
-        g_runner_cv.wait(lock, given_back);
-    }
-    return t->state == TaskState::Ended ? ResumeResult::Ended : ResumeResult::Yielded;
+    if (!take(g_runner_baton, host_bound_ms))
+        return ResumeResult::Watchdog;
+    auto result = t->state == TaskState::Ended ? ResumeResult::Ended : ResumeResult::Yielded;
+    make_live(g_runner_instance);
+    run_switch_hooks(nullptr);
+    return result;
 }
 
 }
@@ -196,15 +261,11 @@ void yield_to_runner()
 {
     Task* t = g_self;
     assert(t && "only a task yields");
-    {
-        std::unique_lock lock(g_mutex);
-        if (t->state == TaskState::Running)
-            t->state = TaskState::Ready;
-        g_holder = nullptr;
-        g_runner_cv.notify_all();
-        t->baton.wait(lock, [&] { return g_holder == t; });
-        t->state = TaskState::Running;
-    }
+    if (t->state == TaskState::Running)
+        t->state = TaskState::Ready;
+    give(g_runner_baton);
+    take(t->baton, 0);
+    t->state = TaskState::Running;
     make_live(t->data_instance);
     run_switch_hooks(t);
     if (t->kill_requested)
@@ -220,35 +281,13 @@ void note_activity()
 ResumeResult resume(Task* t, int host_bound_ms)
 {
     assert(!g_self && "only the runner resumes tasks");
-    ResumeResult result;
-    {
-        std::unique_lock lock(g_mutex);
-        if (t->state == TaskState::Ended)
-            return ResumeResult::Ended;
-        g_holder = t;
-        t->baton.notify_one();
-        result = wait_locked(lock, t, host_bound_ms);
-    }
-    if (result != ResumeResult::Watchdog) {
-        make_live(g_runner_instance);
-        run_switch_hooks(nullptr);
-    }
-    return result;
+    if (t->state == TaskState::Ended)
+        return ResumeResult::Ended;
+    give(t->baton);
+    return await_baton(t, host_bound_ms);
 }
 
-ResumeResult wait_for_baton(Task* t, int host_bound_ms)
-{
-    ResumeResult result;
-    {
-        std::unique_lock lock(g_mutex);
-        result = wait_locked(lock, t, host_bound_ms);
-    }
-    if (result != ResumeResult::Watchdog) {
-        make_live(g_runner_instance);
-        run_switch_hooks(nullptr);
-    }
-    return result;
-}
+ResumeResult wait_for_baton(Task* t, int host_bound_ms) { return await_baton(t, host_bound_ms); }
 
 void end_task(Task* t)
 {

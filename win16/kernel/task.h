@@ -5,9 +5,11 @@
 
 #include "win16/kernel/module.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -29,6 +31,16 @@ enum class TaskState {
 // task's entry; it unwinds the program's stack with its destructors.
 struct TaskEnd { };
 
+// One context's turn to run (a task's, or the runner's): the context that hands over raises
+// it, the owner lowers it as it starts its turn. The owner spins for a few microseconds
+// before it sleeps, since most turns come back sooner than a sleeping thread wakes.
+struct Baton {
+    std::atomic<bool> given { false };
+    std::atomic<bool> sleeping { false };
+    std::mutex mutex;
+    std::condition_variable wakeup;
+};
+
 struct Task {
     HTASK handle = 0;
     HINSTANCE instance = 0;
@@ -49,7 +61,7 @@ struct Task {
     int empty_peeks = 0;
     // The USER layer's per-task state (message queue and the like).
     std::shared_ptr<void> user;
-    std::condition_variable baton;
+    Baton baton;
     std::thread thread;
 
     char const* name() const { return module ? module->name.c_str() : "?"; }
