@@ -267,6 +267,13 @@ void Session::close()
 {
     if (!m_open)
         return;
+    if (m_pending == Ending::None) {
+        // Windows is closed from outside (the end of a run): every window learns the session
+        // ends, as when the user leaves Windows, so that programs can keep their settings.
+        for (HWND hwnd : top_level_handles())
+            if (IsWindow(hwnd))
+                SendMessage(hwnd, WM_ENDSESSION, TRUE, 0);
+    }
     user::end_all_tasks();
     // Leaving Windows frees every library, whoever forgot to free it.
     kernel::unload_all_modules();

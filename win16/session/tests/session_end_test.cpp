@@ -9,6 +9,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+
 namespace {
 
 using win16::session::Ending;
@@ -215,4 +217,16 @@ TEST_F(SessionEnd, FiftyRestartsLeaveNoTaskWindowOrGdiObjectBehind)
     EXPECT_EQ(win16::kernel::proc_instance_count(), 0u);
 }
 
+}
+
+TEST_F(SessionEnd, ClosingARunningSessionTellsEveryWindowItEnds)
+{
+    start_with("[windows]\r\nrun=ENDOTHER.EXE\r\n", "ENDTEST.EXE Caller");
+    win16::user::run_until_settled();
+    session->close();
+    std::vector<std::string> seen;
+    for (auto const& n : g_noted)
+        seen.push_back(n.window + (n.message == WM_ENDSESSION ? " end " + std::to_string(n.wparam) : " query"));
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(seen, (std::vector<std::string> { "Caller end 1", "Other end 1" }));
 }
