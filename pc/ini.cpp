@@ -118,6 +118,11 @@ std::string Ini::get(std::string_view section_name, std::string_view key, std::s
     return e ? e->value : std::string(fallback);
 }
 
+void Ini::remove_section(std::string_view name)
+{
+    std::erase_if(m_sections, [&](Section const& s) { return iequals(s.name, name); });
+}
+
 void Ini::set(std::string_view section_name, std::string_view key, std::string_view value)
 {
     Section* s = nullptr;

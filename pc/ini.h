@@ -32,6 +32,8 @@ public:
     Entry const* find(std::string_view section, std::string_view key) const;
     std::string get(std::string_view section, std::string_view key, std::string_view fallback = {}) const;
     void set(std::string_view section, std::string_view key, std::string_view value);
+    // Drops a section and all its keys; nothing happens when there is none.
+    void remove_section(std::string_view name);
     Section const* section(std::string_view name) const;
     std::vector<Section> const& sections() const { return m_sections; }
 

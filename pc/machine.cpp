@@ -100,7 +100,9 @@ void Machine::save_state(Ini& state) const
     if (!m_on)
         return;
     // Only what differs from power-on is written; loading starts from the power-on
-    // table, so the two together give the registers back.
+    // table, so the two together give the registers back. The old lines go first: a
+    // register set back to its power-on value must not keep an earlier value.
+    state.remove_section("chip");
     for (unsigned i = 0; i < 256; ++i)
         if (m_s3->differs_from_power_on(std::uint8_t(i)))
             state.set("chip", "CR" + hex(i, 2), hex(m_s3->cr(std::uint8_t(i)), 2));

@@ -42,6 +42,22 @@ TEST(MachineState, RegistersModeRateAndPowerStateRoundTrip)
     EXPECT_EQ(copy.bus().in(0x3D5), s3::OpenBus) << "still locked";
 }
 
+TEST(MachineState, ARegisterSetBackToItsPowerOnValueIsSavedSo)
+{
+    Profile p;
+    Rig rig(p);
+    rig.unlock();
+    Ini state;
+    rig.write_cr(0x52, 0x05);
+    rig.machine->save_state(state);
+    // The next command finds the register changed again, back to where power-on left it.
+    rig.write_cr(0x52, p.cr52_power_on);
+    rig.machine->save_state(state);
+    Machine copy(p, make_edid());
+    copy.load_state(state);
+    EXPECT_EQ(copy.s3().cr(0x52), p.cr52_power_on);
+}
+
 TEST(MachineState, NonsenseLinesAreSkipped)
 {
     Ini state = Ini::parse("[power]\non=yes\n[chip]\nCR41=XYZ\nCRZZ=01\nCR52=1FF\nCR30=00\nCR55=04\n"
