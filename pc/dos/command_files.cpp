@@ -226,7 +226,8 @@ int CommandInterpreter::cmd_dir(std::string_view args)
         bool is_dir = found.attributes & AttrDirectory;
         std::string base = found.name;
         std::string ext;
-        if (size_t dot = found.name.rfind('.'); dot != std::string::npos && dot > 0) {
+        bool dot_entry = found.name == "." || found.name == "..";
+        if (size_t dot = found.name.rfind('.'); !dot_entry && dot != std::string::npos && dot > 0) {
             base = found.name.substr(0, dot);
             ext = found.name.substr(dot + 1);
         }
@@ -240,8 +241,9 @@ int CommandInterpreter::cmd_dir(std::string_view args)
             }
         } else {
             char line[96];
-            unsigned day = found.date & 0x1F, month = (found.date >> 5) & 0x0F,
-                     year = ((found.date >> 9) + 80) % 100;
+            // A directory entry without a date shows the first day DOS can date.
+            std::uint16_t date = found.date ? found.date : 0x21;
+            unsigned day = date & 0x1F, month = (date >> 5) & 0x0F, year = ((date >> 9) + 80) % 100;
             unsigned hour = found.time >> 11, minute = (found.time >> 5) & 0x3F;
             char half = hour >= 12 ? 'p' : 'a';
             hour = hour % 12 == 0 ? 12 : hour % 12;

@@ -114,6 +114,9 @@ TEST_F(CommandFiles, DirListsEntriesAndTotals)
     EXPECT_EQ(
         run("DIR A:\\*.DLL", &status), " Volume in drive A has no label| Directory of A:\\||File not found");
     EXPECT_EQ(status, 1);
+    run("DIR C:\\WINDOWS");
+    EXPECT_EQ(out[3], ".                    <DIR> 01-01-80 12:00a");
+    EXPECT_EQ(out[4], "..                   <DIR> 01-01-80 12:00a");
     run("DIR C:\\WINDOWS /W");
     EXPECT_EQ(out[1], " Directory of C:\\WINDOWS");
     EXPECT_TRUE(out[3].starts_with("[.]             [..]            WIN.INI")) << out[3];
