@@ -56,8 +56,8 @@ void BM_KeyEventWithHooks(benchmark::State& state)
     win16::percent::register_percent_module();
     win16::kernel::register_builtin({ .name = "DWBOTHER", .win_main = other_main });
 
-    char tmpl[] = "/tmp/q472-dwbench-XXXXXX";
-    fs::path root = ::mkdtemp(tmpl);
+    std::string tmpl = (fs::temp_directory_path() / "q472-dwbench-XXXXXX").string();
+    fs::path root = ::mkdtemp(tmpl.data());
     fs::create_directories(root / "C" / "WINDOWS" / "SYSTEM");
     std::ofstream(root / "C" / "WINDOWS" / "SYSTEM" / "VGA.DRV") << "vga driver";
     put_stub(root / "C" / "WINDOWS" / "DIMWELL.EXE", "DIMWELL");

@@ -29,8 +29,8 @@ std::string big_system_ini()
 
 void ProfileWrites65(benchmark::State& state)
 {
-    char tmpl[] = "/tmp/q472-bench-XXXXXX";
-    std::filesystem::path root = ::mkdtemp(tmpl);
+    std::string tmpl = (std::filesystem::temp_directory_path() / "q472-bench-XXXXXX").string();
+    std::filesystem::path root = ::mkdtemp(tmpl.data());
     std::filesystem::create_directories(root / "C" / "WINDOWS" / "SYSTEM");
     // A Windows directory as full as a real one.
     for (int i = 0; i < 120; ++i)
