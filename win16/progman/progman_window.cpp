@@ -18,7 +18,8 @@ namespace win16::progman {
 namespace {
 
     constexpr int CellWidth = 76;
-    constexpr int CellHeight = 64;
+    // Room for the icon and three lines of its title in the icon-title font.
+    constexpr int CellHeight = 80;
     constexpr int IconSize = 32;
     constexpr int MinimizedWidth = 72;
     constexpr int MinimizedHeight = 40;
@@ -126,6 +127,9 @@ namespace {
                 GetClientRect(hwnd, &r);
                 DrawText(dc, group.name.c_str(), -1, &r, DT_CENTER | DT_VCENTER | DT_WORDBREAK | DT_NOPREFIX);
             } else {
+                // Icon titles use the small sans-serif face, as the desktop's icon titles do.
+                HFONT font = CreateFont(-11, 0, 0, 0, 400, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "MS Sans Serif");
+                HGDIOBJ old_font = SelectObject(dc, font);
                 for (auto const& item : group.items) {
                     DrawIcon(dc, item.position.x + (CellWidth - IconSize) / 2, item.position.y + 2,
                         state()->item_icon);
@@ -133,6 +137,8 @@ namespace {
                         item.position.y + CellHeight };
                     DrawText(dc, item.title.c_str(), -1, &r, DT_CENTER | DT_WORDBREAK | DT_NOPREFIX);
                 }
+                SelectObject(dc, old_font);
+                DeleteObject(font);
             }
         }
         EndPaint(hwnd, &ps);
