@@ -1,4 +1,5 @@
-// (1) An idle PeekMessage poller under interactive pacing: host CPU used per wall second.
+// (1) An idle PeekMessage poller under interactive pacing: host CPU used per wall second,
+//     over ten seconds of wall time (and a quick two-second run).
 // (2) Headless, an hour of one-second timer ticks: wall time for the hour.
 #include "win16/kernel/module.h"
 #include "win16/user/runner.h"
@@ -33,14 +34,22 @@ void BM_InteractivePollerCpuPerWallSecond(benchmark::State& state)
     for (auto _ : state) {
         double cpu0 = process_cpu_seconds();
         auto wall0 = std::chrono::steady_clock::now();
-        for (int i = 0; i < state.range(0) * 1000 / 16; ++i)
+        // Slices run until the wall clock says the span is over, so the span is wall time
+        // whatever the slices' own rounding.
+        auto const span = std::chrono::seconds(state.range(0));
+        while (std::chrono::steady_clock::now() - wall0 < span)
             win16::user::run_interactive_slice(16);
         double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
+        state.counters["wall_seconds"] = wall;
         state.counters["cpu_percent_of_core"] = 100.0 * (process_cpu_seconds() - cpu0) / wall;
     }
     win16::user::end_all_tasks();
 }
-BENCHMARK(BM_InteractivePollerCpuPerWallSecond)->Arg(2)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InteractivePollerCpuPerWallSecond)
+    ->Arg(2)
+    ->Arg(10)
+    ->Iterations(1)
+    ->UseRealTime()->Unit(benchmark::kMillisecond);
 
 LRESULT tick_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
