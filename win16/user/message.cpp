@@ -17,7 +17,8 @@ using kernel::TaskState;
 
 namespace {
 
-kernel::Task* g_preferred = nullptr;
+// Kept by handle: the task may end and be reaped before the scheduler looks again.
+HTASK g_preferred = 0;
 POINT g_cursor { 0, 0 };
 
 bool in_range(UINT msg, UINT min, UINT max) { return (min == 0 && max == 0) || (msg >= min && msg <= max); }
@@ -146,14 +147,14 @@ void wake(Task* task, bool first)
     if (task->state == TaskState::Blocked)
         task->state = TaskState::Ready;
     if (first)
-        g_preferred = task;
+        g_preferred = task->handle;
 }
 
 Task* take_preferred()
 {
-    Task* t = g_preferred;
-    g_preferred = nullptr;
-    return t;
+    HTASK handle = g_preferred;
+    g_preferred = 0;
+    return handle ? kernel::find_task(handle) : nullptr;
 }
 
 bool has_paint_pending(Task& task)
