@@ -155,7 +155,7 @@ TEST_F(ConfigMachine, TheWritesOfAModeLandInTheirSectionsInOrder)
     put("C/WINDOWS/SYSTEM.INI", "");
     choose_japanese_mode();
     ASSERT_EQ(vqmode::WriteModeConfiguration(), 1);
-    char cr[16];
+    char cr[32];
     wsprintf(cr, "CR52=%d\r\nCR41=%d\r\n", RefreshCR52, RefreshCR41);
     EXPECT_EQ(get("C/WINDOWS/SYSTEM.INI"),
         std::string("[VQ472A.DRV]\r\nResolutionID=102\r\nColorsID=114\r\nFontID=122\r\n"
