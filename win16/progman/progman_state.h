@@ -19,6 +19,14 @@ struct Conversation {
     HTASK task = 0;
 };
 
+// An icon made from a built-in module's icon resource; 0 when the module has no icon at
+// that index, so the lookup is not repeated.
+struct ModuleIcon {
+    std::string module;
+    int index = 0;
+    HICON icon = 0;
+};
+
 struct ProgmanState {
     HINSTANCE instance = 0;
     HWND main = 0;
@@ -31,6 +39,7 @@ struct ProgmanState {
     std::optional<POINT> replaced_position;
     std::vector<Conversation> conversations;
     HICON item_icon = 0;
+    std::vector<ModuleIcon> module_icons;
     std::optional<ItemLaunch> last_launch;
 };
 

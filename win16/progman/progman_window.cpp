@@ -7,6 +7,9 @@
 #include "win16/kernel/code_page.h"
 #include "win16/kernel/loader.h"
 #include "win16/kernel/module_registry.h"
+#include "win16/kernel/module_stub.h"
+#include "win16/resource/resource_table.h"
+#include "win16/resource/templates.h"
 
 #include <algorithm>
 #include <array>
@@ -35,8 +38,7 @@ namespace {
     }
 
     // A small program window: a blue caption over a white body in a dark frame.
-// FIXME: every item shows this picture; the icon file and index of an item are kept but
-// not yet drawn, as the resource layer does not hand out a module's icons.
+    // Items whose icon file is no built-in module with that icon show this picture.
     HICON make_item_icon()
     {
         static std::array<std::uint32_t, IconSize * IconSize> pixels;
@@ -103,6 +105,69 @@ namespace {
         return directory_of(path);
     }
 
+    // The built-in module an icon file's stub names, or empty. A stub's header is short, so
+    // its first bytes are enough.
+    std::string icon_file_module(std::string const& icon_file)
+    {
+        std::string path;
+        if (icon_file.empty() || kernel::search_module_file(icon_file, ".EXE", path) != 0)
+            return {};
+        HFILE file = _lopen(path.c_str(), OF_READ);
+
+        if (file == HFILE_ERROR)
+            return {};
+        std::array<std::uint8_t, 64> head {};
+        UINT got = _lread(file, head.data(), static_cast<UINT>(head.size()));
+        _lclose(file);
+        if (got == static_cast<UINT>(HFILE_ERROR))
+            return {};
+        auto name = read_module_stub(std::span<std::uint8_t const>(head.data(), got));
+        return name ? *name : std::string();
+    }
+
+    // The icon resource at `index` among a module's icons, in their table order, as GDI
+    // draws it; 0 when the module has no such icon.
+    HICON module_icon(std::string const& module, int index)
+    {
+        auto const* table = find_resource_module(module);
+        if (!table || index < 0)
+            return 0;
+        int seen = 0;
+        for (auto const& entry : table->items()) {
+            if (entry.type != reinterpret_cast<std::uintptr_t>(RT_ICON) || seen++ != index)
+                continue;
+            auto image = parse_icon_image({ entry.data, entry.size });
+            if (!image)
+                return 0;
+            std::array<std::uint32_t, IconSize * IconSize> pixels;
+            for (size_t i = 0; i < pixels.size(); ++i) {
+                COLORREF c = image->colours[i];
+                pixels[i] = image->transparent[i] ? 0
+                                                  : 0xFF000000u | (std::uint32_t { GetRValue(c) } << 16)
+                        | (std::uint32_t { GetGValue(c) } << 8) | GetBValue(c);
+            }
+            return gdi::create_icon({ IconSize, IconSize, pixels });
+        }
+        return 0;
+    }
+
+    // What an item shows: the icon its icon file and index name when the file is a stub of a
+    // built-in module with that icon, else the built-in picture. Module icons are made once.
+    HICON icon_of(ProgramItem const& item)
+    {
+        std::string module
+            = icon_file_module(item.icon_path.empty() ? program_of(item.command_line) : item.icon_path);
+        if (module.empty())
+            return state()->item_icon;
+        for (auto const& known : state()->module_icons) {
+            if (known.module == module && known.index == item.icon_index)
+                return known.icon ? known.icon : state()->item_icon;
+        }
+        HICON icon = module_icon(module, item.icon_index);
+        state()->module_icons.push_back({ module, item.icon_index, icon });
+        return icon ? icon : state()->item_icon;
+    }
+
     void launch_item(ProgramItem const& item)
     {
         ItemLaunch launch;
@@ -128,11 +193,12 @@ namespace {
                 DrawText(dc, group.name.c_str(), -1, &r, DT_CENTER | DT_VCENTER | DT_WORDBREAK | DT_NOPREFIX);
             } else {
                 // Icon titles use the small sans-serif face, as the desktop's icon titles do.
-                HFONT font = CreateFont(-11, 0, 0, 0, 400, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "MS Sans Serif");
+                HFONT font
+                    = CreateFont(-11, 0, 0, 0, 400, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "MS Sans Serif");
                 HGDIOBJ old_font = SelectObject(dc, font);
                 for (auto const& item : group.items) {
-                    DrawIcon(dc, item.position.x + (CellWidth - IconSize) / 2, item.position.y + 2,
-                        state()->item_icon);
+                    DrawIcon(
+                        dc, item.position.x + (CellWidth - IconSize) / 2, item.position.y + 2, icon_of(item));
                     RECT r { item.position.x, item.position.y + IconSize + 4, item.position.x + CellWidth,
                         item.position.y + CellHeight };
                     DrawText(dc, item.title.c_str(), -1, &r, DT_CENTER | DT_WORDBREAK | DT_NOPREFIX);
@@ -242,6 +308,12 @@ namespace {
         {
             if (g_state && g_state->item_icon)
                 gdi::destroy_icon(g_state->item_icon);
+            if (g_state) {
+                for (auto const& known : g_state->module_icons) {
+                    if (known.icon)
+                        gdi::destroy_icon(known.icon);
+                }
+            }
             g_state.reset();
         }
     };

@@ -49,7 +49,8 @@ BENCHMARK(BM_InteractivePollerCpuPerWallSecond)
     ->Arg(2)
     ->Arg(10)
     ->Iterations(1)
-    ->UseRealTime()->Unit(benchmark::kMillisecond);
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 LRESULT tick_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
