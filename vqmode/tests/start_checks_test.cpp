@@ -1,16 +1,16 @@
 // The starts of the utility through the tool: the edition code read from SYSTEM.INI, the
 // adapter check, the silent start and the end of a run whose restart is declined, in
 // English and in Chinese (the --log box lines are UTF-8 from the session's Big5).
-#include "tool_machine.h"
+#include "start_tool_fixture.h"
 
 namespace {
 
 using vqtest::count_of;
-using vqtest::ToolMachine;
+using vqtest::StartToolMachine;
 
 char const* const SystemIni = "C/WINDOWS/SYSTEM.INI";
 
-class StartChecks : public ToolMachine { };
+class StartChecks : public StartToolMachine { };
 
 TEST_F(StartChecks, EditionCodeOutsideTheTableSelectsEnglish)
 {
