@@ -1,59 +1,16 @@
 // The regs and monitor-info commands, run as the built tool on a fresh machine.
-#include <gtest/gtest.h>
+#include "app/tests/session_tool.h"
 
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
-
-namespace fs = std::filesystem;
 
 namespace {
 
-struct ToolRun {
-    int status;
-    std::string out;
-};
+using namespace q472_testing;
 
-class AdapterCommands : public testing::Test {
+class AdapterCommands : public ToolFixture {
 protected:
-    void SetUp() override
-    {
-        char const* bin = std::getenv("Q472_BIN");
-        if (!bin || !fs::exists(bin))
-            GTEST_SKIP() << "Q472_BIN does not name the built tool";
-        m_bin = bin;
-        m_dir = fs::temp_directory_path()
-            / ("q472-adapter-" + std::to_string(::getpid()) + "-"
-                + testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_dir);
-        ASSERT_EQ(q472("new").status, 0);
-    }
-    void TearDown() override
-    {
-        if (!m_dir.empty())
-            fs::remove_all(m_dir);
-    }
-
-    ToolRun q472(std::string const& args)
-    {
-        std::string cmd = "'" + m_bin + "' --machine '" + m_dir.string() + "' " + args + " 2>/dev/null";
-        ToolRun r { -1, {} };
-        FILE* p = popen(cmd.c_str(), "r");
-        if (!p)
-            return r;
-        char buf[4096];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-            r.out.append(buf, n);
-        int status = pclose(p);
-        r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        return r;
-    }
-
     fs::path write_file(char const* name, std::vector<unsigned char> const& bytes)
     {
         fs::path p = m_dir / name;
@@ -61,24 +18,7 @@ protected:
             .write(reinterpret_cast<char const*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         return p;
     }
-
-    std::string m_bin;
-    fs::path m_dir;
 };
-
-std::vector<std::string> lines_of(std::string const& s)
-{
-    std::vector<std::string> out;
-    size_t start = 0;
-    while (start < s.size()) {
-        size_t end = s.find('\n', start);
-        if (end == std::string::npos)
-            end = s.size();
-        out.push_back(s.substr(start, end - start));
-        start = end + 1;
-    }
-    return out;
-}
 
 std::vector<unsigned char> edid_block(unsigned char features, unsigned char est1)
 {

@@ -2,31 +2,20 @@
 // the utility disk: the countdown and the bar, the monitor's stand-by, suspend and off with
 // their dpms: lines, the wake-up on input, the delays read from QUENLO.INI, the delay dialog
 // through the menu bar, the Chinese edition, a second start and a missing PERCENT.DLL.
+#include "app/tests/session_tool.h"
 #include "win16/gdi/png_writer.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
-
-namespace fs = std::filesystem;
 
 namespace {
 
-struct ToolRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
+using namespace q472_testing;
 
 std::string read_text(fs::path const& path)
 {
@@ -61,43 +50,11 @@ long done_pixels(fs::path const& png)
     return n;
 }
 
-class DimwellFlow : public testing::Test {
+class DimwellFlow : public ToolFixture {
 protected:
-    void SetUp() override
+    DimwellFlow()
+        : ToolFixture(Start::NoMachine)
     {
-        char const* bin = std::getenv("Q472_BIN");
-        if (!bin || !fs::exists(bin))
-            GTEST_SKIP() << "Q472_BIN does not name the built tool";
-        m_bin = bin;
-        m_dir = fs::temp_directory_path()
-            / ("q472-dimwell-" + std::to_string(::getpid()) + "-"
-                + testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
-    }
-    void TearDown() override
-    {
-        if (!m_dir.empty())
-            fs::remove_all(m_dir);
-    }
-
-    ToolRun q472(std::string const& args)
-    {
-        fs::path err = m_dir / "stderr.txt";
-        std::string cmd
-            = "'" + m_bin + "' --machine '" + machine().string() + "' " + args + " 2>'" + err.string() + "'";
-        ToolRun r;
-        FILE* p = popen(cmd.c_str(), "r");
-        if (!p)
-            return r;
-        char buf[4096];
-        std::size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
-            r.out.append(buf, n);
-        int status = pclose(p);
-        r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        r.err = read_text(err);
-        return r;
     }
 
     ToolRun run_script(std::string const& command, std::string const& steps)
@@ -122,12 +79,8 @@ protected:
 
     ToolRun dimwell(std::string const& steps) { return run_script("dimwell", "wait idle\n" + steps); }
 
-    fs::path machine() const { return m_dir / "pc"; }
     fs::path windows() const { return machine() / "C" / "WINDOWS"; }
     fs::path shot(std::string const& name) const { return m_dir / (name + ".png"); }
-
-    std::string m_bin;
-    fs::path m_dir;
 };
 
 constexpr char DefaultQuenlo[]

@@ -1,82 +1,32 @@
 // The dos command and power-on, run as the built tool on a fresh machine: lines through
 // COMMAND.COM, the refresh registers set by the mode utility's DOS part at the prompt and
 // from AUTOEXEC.BAT, and files arranged with the built-ins.
+#include "app/tests/session_tool.h"
 #include "win16/kernel/module_stub.h"
 
-#include <gtest/gtest.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
-
-namespace fs = std::filesystem;
 
 namespace {
 
-struct ToolRun {
-    int status;
-    std::string out;
-};
+using namespace q472_testing;
 
-class DosCommand : public testing::Test {
+class DosCommand : public ToolFixture {
 protected:
     void SetUp() override
     {
-        char const* bin = std::getenv("Q472_BIN");
-        if (!bin || !fs::exists(bin))
-            GTEST_SKIP() << "Q472_BIN does not name the built tool";
-        m_bin = bin;
-        m_dir = fs::temp_directory_path()
-            / ("q472-dos-" + std::to_string(::getpid()) + "-"
-                + testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_dir);
-        ASSERT_EQ(q472("new").status, 0);
+        ToolFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         // A copy of the mode utility on drive C, as a person would put one there.
         auto stub = win16::make_module_stub("VQ472A", 4096);
-        std::ofstream(m_dir / "C" / "VQ472A.EXE", std::ios::binary)
+        std::ofstream(machine() / "C" / "VQ472A.EXE", std::ios::binary)
             .write(reinterpret_cast<char const*>(stub.data()), static_cast<std::streamsize>(stub.size()));
-    }
-    void TearDown() override
-    {
-        if (!m_dir.empty())
-            fs::remove_all(m_dir);
-    }
-
-    ToolRun q472(std::string const& args)
-    {
-        std::string cmd = "'" + m_bin + "' --machine '" + m_dir.string() + "' " + args + " 2>/dev/null";
-        ToolRun r { -1, {} };
-        FILE* p = popen(cmd.c_str(), "r");
-        if (!p)
-            return r;
-        char buf[4096];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-            r.out.append(buf, n);
-        int status = pclose(p);
-        r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        return r;
     }
 
     // The nine register lines and twenty rate lines of regs.
-    std::vector<std::string> regs()
-    {
-        std::vector<std::string> out;
-        std::string s = q472("regs").out;
-        for (size_t start = 0; start < s.size();) {
-            size_t end = s.find('\n', start);
-            out.push_back(s.substr(start, end - start));
-            start = end == std::string::npos ? s.size() : end + 1;
-        }
-        return out;
-    }
-
-    std::string m_bin;
-    fs::path m_dir;
+    std::vector<std::string> regs() { return lines_of(q472("regs").out); }
 };
 
 }
@@ -97,7 +47,7 @@ TEST_F(DosCommand, ModeUtilityDosPartSetsTheRatesThatRegsShows)
 TEST_F(DosCommand, AutoexecAtPowerOnRunsUpToTheWindowsLine)
 {
     {
-        std::ofstream bat(m_dir / "C" / "AUTOEXEC.BAT", std::ios::binary | std::ios::app);
+        std::ofstream bat(machine() / "C" / "AUTOEXEC.BAT", std::ios::binary | std::ios::app);
         bat << "C:\\VQ472A.EXE 16 2\r\nWIN\r\nC:\\VQ472A.EXE 0 0\r\n";
     }
     // The first command on the new, off machine powers it on.

@@ -1,25 +1,17 @@
 // The installer run headless by the built tool on fresh machines: the edition chosen in the
 // install dialog, the files it copies and expands, the settings it seeds, the Program
 // Manager group, a source disk that lacks a pattern, and the Chinese texts.
-#include <gtest/gtest.h>
+#include "app/tests/session_tool.h"
 
-#include <cstdio>
-#include <cstdlib>
+#include <cstddef>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
-
-namespace fs = std::filesystem;
 
 namespace {
 
-struct ToolRun {
-    int status = -1;
-    std::string out;
-};
+using namespace q472_testing;
 
 std::string read_text(fs::path const& path)
 {
@@ -43,40 +35,11 @@ std::string ini_value(std::string const& text, std::string const& section, std::
     return body.substr(v, eol == std::string::npos ? std::string::npos : eol - v);
 }
 
-class InstallFlow : public testing::Test {
+class InstallFlow : public ToolFixture {
 protected:
-    void SetUp() override
+    InstallFlow()
+        : ToolFixture(Start::NoMachine)
     {
-        char const* bin = std::getenv("Q472_BIN");
-        if (!bin || !fs::exists(bin))
-            GTEST_SKIP() << "Q472_BIN does not name the built tool";
-        m_bin = bin;
-        m_dir = fs::temp_directory_path()
-            / ("q472-install-" + std::to_string(::getpid()) + "-"
-                + testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
-    }
-    void TearDown() override
-    {
-        if (!m_dir.empty())
-            fs::remove_all(m_dir);
-    }
-
-    ToolRun q472(std::string const& args)
-    {
-        std::string cmd = "'" + m_bin + "' --machine '" + machine().string() + "' " + args + " 2>/dev/null";
-        ToolRun r;
-        FILE* p = popen(cmd.c_str(), "r");
-        if (!p)
-            return r;
-        char buf[4096];
-        std::size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
-            r.out.append(buf, n);
-        int status = pclose(p);
-        r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        return r;
     }
 
     void make_machine(std::string const& edition = "us")
@@ -94,13 +57,9 @@ protected:
         return q472("install --script '" + script.string() + "' --log");
     }
 
-    fs::path machine() const { return m_dir / "pc"; }
     fs::path windows() const { return machine() / "C" / "WINDOWS"; }
     std::string system_ini() const { return read_text(windows() / "SYSTEM.INI"); }
     std::string win_ini() const { return read_text(windows() / "WIN.INI"); }
-
-    std::string m_bin;
-    fs::path m_dir;
 };
 
 constexpr char SuccessBox[]

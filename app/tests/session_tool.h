@@ -35,6 +35,15 @@ inline std::vector<std::string> lines_of(std::string const& text)
 
 class ToolFixture : public testing::Test {
 protected:
+    // Fixtures that make their machines in the tests themselves (another edition, a prepared
+    // disk) start with NoMachine.
+    enum class Start { NewMachine, NoMachine };
+
+    explicit ToolFixture(Start start = Start::NewMachine)
+        : m_start(start)
+    {
+    }
+
     void SetUp() override
     {
         char const* bin = std::getenv("Q472_BIN");
@@ -46,6 +55,8 @@ protected:
                 + testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(m_dir);
         fs::create_directories(m_dir);
+        if (m_start == Start::NoMachine)
+            return;
         ASSERT_EQ(q472("new").status, 0);
     }
     void TearDown() override
@@ -86,8 +97,9 @@ protected:
 
     std::string m_bin;
     fs::path m_dir;
+
+private:
+    Start m_start;
 };
-
-
 
 }
