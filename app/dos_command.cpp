@@ -44,7 +44,9 @@ namespace {
         "run a line at the DOS prompt (C:\\) through COMMAND.COM: ECHO, REM, PATH, SET, CD, MD, DIR, TYPE, "
         "COPY, "
         "DEL, or a program on the PATH; exit status is the errorlevel of the last program (built-ins 0, "
-        "\"Bad command or file name\" 1). VQ472A.EXE CR52 CR41 sets the refresh registers",
+        "\"Bad command or file name\" 1). VQ472A.EXE CR52 CR41 sets the refresh registers; the DOS parts of "
+        "VQ472A.EXE and INSTALL.EXE end with 0 (registers written), 1 (\"This program requires Microsoft "
+        "Windows.\") or 2 (\"Invalid display card.\")",
         {}, false, true, cmd_dos });
 
 }
