@@ -58,6 +58,34 @@ namespace {
         return dir.back() == '\\' ? dir + name : dir + "\\" + name;
     }
 
+    // The files a COPY or DEL source stands for: a directory or a drive's root means every
+    // file in it. PATH is left parsed from the pattern.
+    std::string files_pattern(DosSystem& dos, DosPath& path)
+    {
+        DirEntry entry;
+        std::string pattern = path.text();
+        if (path.names.empty() || path.trailing_separator
+            || (!has_wildcards(path.names.back()) && dos.stat(pattern, entry) == Error::None
+                && entry.directory))
+            pattern = join(path.text(), "*.*");
+        dos.parse(pattern, path, true);
+        return pattern;
+    }
+
+    // The names of the plain files PATTERN matches, in directory order.
+    std::vector<std::string> matching_files(DosSystem& dos, std::string const& pattern)
+    {
+        std::vector<std::string> names;
+        FindResult found;
+        std::uint32_t search = 0;
+        if (dos.find_first(pattern, 0, found, search) == Error::None) {
+            do
+                names.push_back(found.name);
+            while (dos.find_next(search, found) == Error::None);
+        }
+        return names;
+    }
+
     // COPY's target name for a source name under a wildcard target ("*.BAK", "A?.*").
     std::string apply_wildcards(std::string const& pattern, std::string const& name)
     {
@@ -361,23 +389,10 @@ int CommandInterpreter::cmd_copy(std::string_view args)
         print(error_text(e, words[0]));
         return report(0);
     }
-    DirEntry entry;
-    std::string pattern = source.text();
-    if (source.names.empty() || source.trailing_separator
-        || (!has_wildcards(source.names.back()) && m_dos.stat(pattern, entry) == Error::None
-            && entry.directory))
-        pattern = join(source.text(), "*.*");
-    m_dos.parse(pattern, source, true);
+    std::string pattern = files_pattern(m_dos, source);
     bool many = has_wildcards(source.names.back());
     std::string source_dir = parent_text(source);
-    std::vector<std::string> names;
-    FindResult found;
-    std::uint32_t search = 0;
-    if (m_dos.find_first(pattern, 0, found, search) == Error::None) {
-        do
-            names.push_back(found.name);
-        while (m_dos.find_next(search, found) == Error::None);
-    }
+    std::vector<std::string> names = matching_files(m_dos, pattern);
     if (names.empty()) {
         print("File not found - " + upper(words[0]) + "\n");
         return report(0);
@@ -392,6 +407,7 @@ int CommandInterpreter::cmd_copy(std::string_view args)
         target_dir = std::string(1, m_process.drive) + ":\\" + m_process.directory(m_process.drive);
     } else {
         DosPath target;
+        DirEntry entry;
         if (Error e = m_dos.parse(words[1], target, true); e != Error::None) {
             print(e == Error::PathNotFound ? std::string("Invalid directory\n") : error_text(e, words[1]));
             return report(0);
@@ -442,13 +458,7 @@ int CommandInterpreter::cmd_del(std::string_view args)
         print(error_text(e, words[0]));
         return 1;
     }
-    DirEntry entry;
-    std::string pattern = path.text();
-    if (path.names.empty() || path.trailing_separator
-        || (!has_wildcards(path.names.back()) && m_dos.stat(pattern, entry) == Error::None
-            && entry.directory))
-        pattern = join(path.text(), "*.*");
-    m_dos.parse(pattern, path, true);
+    std::string pattern = files_pattern(m_dos, path);
     std::string const& last = path.names.back();
     // Nobody can answer COMMAND.COM's question here, so a whole directory is never emptied
     // by one DEL; the files can still be deleted by narrower patterns.
@@ -458,14 +468,7 @@ int CommandInterpreter::cmd_del(std::string_view args)
         return 1;
     }
     std::string dir = parent_text(path);
-    std::vector<std::string> names;
-    FindResult found;
-    std::uint32_t search = 0;
-    if (m_dos.find_first(pattern, 0, found, search) == Error::None) {
-        do
-            names.push_back(found.name);
-        while (m_dos.find_next(search, found) == Error::None);
-    }
+    std::vector<std::string> names = matching_files(m_dos, pattern);
     if (names.empty()) {
         print("File not found\n");
         return 1;

@@ -149,6 +149,30 @@ Error DosSystem::locate(DosPath const& path, Located& out)
     return Error::None;
 }
 
+Error DosSystem::resolve(std::string_view text, DosPath& path, Located& at)
+{
+    if (Error e = parse(text, path); e != Error::None)
+        return e;
+    if (!path.device.empty())
+        return Error::None;
+    return locate(path, at);
+}
+
+std::unique_ptr<DosSystem::OpenFile> DosSystem::open_file(Access access, DosPath const& path, Located const& at)
+{
+    auto f = std::make_unique<OpenFile>();
+    f->access = access;
+    if (!path.device.empty()) {
+        f->device = path.device;
+        f->dos_path = path.device;
+    } else {
+        f->drive = at.drive;
+        f->dos_path = path.text();
+        f->relative = at.relative();
+    }
+    return f;
+}
+
 int DosSystem::add_handle(std::unique_ptr<OpenFile> f, Error& error)
 {
     for (size_t i = 0; i < m_files.size(); ++i) {
@@ -182,20 +206,12 @@ std::string DosSystem::handle_path(int handle) const
 
 int DosSystem::open(std::string_view text, Access access, Error& error)
 {
-    error = Error::None;
     DosPath path;
-    if ((error = parse(text, path)) != Error::None)
-        return -1;
-    auto f = std::make_unique<OpenFile>();
-    f->access = access;
-    if (!path.device.empty()) {
-        f->device = path.device;
-        f->dos_path = path.device;
-        return add_handle(std::move(f), error);
-    }
     Located at;
-    if ((error = locate(path, at)) != Error::None)
+    if ((error = resolve(text, path, at)) != Error::None)
         return -1;
+    if (!path.device.empty())
+        return add_handle(open_file(access, path, at), error);
     if (!at.entry) {
         error = Error::FileNotFound;
         return -1;
@@ -209,33 +225,23 @@ int DosSystem::open(std::string_view text, Access access, Error& error)
         return -1;
     }
     int flags = access == Access::Read ? O_RDONLY : access == Access::Write ? O_WRONLY : O_RDWR;
+    auto f = open_file(access, path, at);
     f->fd = ::open(at.entry->host.c_str(), flags | O_CLOEXEC);
     if (f->fd < 0) {
         error = host_error(errno);
         return -1;
     }
-    f->drive = at.drive;
-    f->dos_path = path.text();
-    f->relative = at.relative();
     return add_handle(std::move(f), error);
 }
 
 int DosSystem::create(std::string_view text, std::uint8_t attributes, Error& error)
 {
-    error = Error::None;
     DosPath path;
-    if ((error = parse(text, path)) != Error::None)
-        return -1;
-    auto f = std::make_unique<OpenFile>();
-    f->access = Access::ReadWrite;
-    if (!path.device.empty()) {
-        f->device = path.device;
-        f->dos_path = path.device;
-        return add_handle(std::move(f), error);
-    }
     Located at;
-    if ((error = locate(path, at)) != Error::None)
+    if ((error = resolve(text, path, at)) != Error::None)
         return -1;
+    if (!path.device.empty())
+        return add_handle(open_file(Access::ReadWrite, path, at), error);
     if (at.root || path.trailing_separator) {
         error = Error::PathNotFound;
         return -1;
@@ -244,6 +250,7 @@ int DosSystem::create(std::string_view text, std::uint8_t attributes, Error& err
         error = Error::AccessDenied;
         return -1;
     }
+    auto f = open_file(Access::ReadWrite, path, at);
     f->fd = ::open(at.target_host().c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (f->fd < 0) {
         error = host_error(errno);
@@ -252,9 +259,6 @@ int DosSystem::create(std::string_view text, std::uint8_t attributes, Error& err
     at.drive->note_change(at.entry ? at.entry->size : 0, 0);
     at.drive->set_attributes(at.relative(),
         static_cast<std::uint8_t>((attributes & (AttrReadOnly | AttrHidden | AttrSystem)) | AttrArchive));
-    f->drive = at.drive;
-    f->dos_path = path.text();
-    f->relative = at.relative();
     f->archived = true;
     return add_handle(std::move(f), error);
 }
@@ -395,12 +399,10 @@ Error DosSystem::remove(std::string_view text)
 {
     DosPath path;
     Located at;
-    if (Error e = parse(text, path); e != Error::None)
+    if (Error e = resolve(text, path, at); e != Error::None)
         return e;
     if (!path.device.empty())
         return Error::AccessDenied;
-    if (Error e = locate(path, at); e != Error::None)
-        return e;
     if (!at.entry)
         return Error::FileNotFound;
     if (at.entry->directory || (at.entry->attributes & AttrReadOnly))
@@ -530,15 +532,13 @@ Error DosSystem::stat(std::string_view text, DirEntry& out)
 {
     DosPath path;
     Located at;
-    if (Error e = parse(text, path); e != Error::None)
+    if (Error e = resolve(text, path, at); e != Error::None)
         return e;
     if (!path.device.empty()) {
         out = DirEntry {};
         out.name = path.device;
         return Error::None;
     }
-    if (Error e = locate(path, at); e != Error::None)
-        return e;
     if (!at.entry)
         return Error::FileNotFound;
     out = *at.entry;
@@ -559,12 +559,10 @@ Error DosSystem::set_attributes(std::string_view text, std::uint8_t attributes)
         return Error::AccessDenied;
     DosPath path;
     Located at;
-    if (Error e = parse(text, path); e != Error::None)
+    if (Error e = resolve(text, path, at); e != Error::None)
         return e;
     if (!path.device.empty())
         return Error::AccessDenied;
-    if (Error e = locate(path, at); e != Error::None)
-        return e;
     if (!at.entry)
         return Error::FileNotFound;
     if (at.root)
@@ -643,12 +641,10 @@ Error DosSystem::read_file(std::string_view text, std::string& out)
     out.clear();
     DosPath path;
     Located at;
-    if (Error e = parse(text, path); e != Error::None)
+    if (Error e = resolve(text, path, at); e != Error::None)
         return e;
     if (!path.device.empty())
         return Error::None;
-    if (Error e = locate(path, at); e != Error::None)
-        return e;
     if (!at.entry)
         return Error::FileNotFound;
     if (path.trailing_separator && !at.entry->directory)
@@ -681,12 +677,10 @@ Error DosSystem::replace_file(std::string_view text, std::string_view bytes)
 {
     DosPath path;
     Located at;
-    if (Error e = parse(text, path); e != Error::None)
+    if (Error e = resolve(text, path, at); e != Error::None)
         return e;
     if (!path.device.empty())
         return Error::AccessDenied;
-    if (Error e = locate(path, at); e != Error::None)
-        return e;
     if (at.root || path.trailing_separator)
         return Error::PathNotFound;
     if (at.blocked() || (at.entry && (at.entry->directory || (at.entry->attributes & AttrReadOnly))))
@@ -727,12 +721,10 @@ Error DosSystem::commit_file(std::string_view text)
 {
     DosPath path;
     Located at;
-    if (Error e = parse(text, path); e != Error::None)
+    if (Error e = resolve(text, path, at); e != Error::None)
         return e;
     if (!path.device.empty())
         return Error::None;
-    if (Error e = locate(path, at); e != Error::None)
-        return e;
     if (!at.entry)
         return Error::FileNotFound;
     for (fs::path const& p : { at.entry->host, at.parent_host }) {

@@ -105,6 +105,10 @@ private:
     struct Located;
 
     Error locate(DosPath const& path, Located& out);
+    // Parses TEXT and, unless it names a device (path.device), finds it on its drive.
+    Error resolve(std::string_view text, DosPath& path, Located& at);
+    // A file record for PATH: the device it names, or the drive file AT found.
+    static std::unique_ptr<OpenFile> open_file(Access access, DosPath const& path, Located const& at);
     int add_handle(std::unique_ptr<OpenFile> file, Error& error);
     OpenFile* file(int handle);
     Error host_write_all(int fd, std::string_view bytes);
