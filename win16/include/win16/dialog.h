@@ -2,6 +2,9 @@
 // handling, dialog items, and message boxes, with their Windows 3.1 names and values.
 #pragma once
 
+// The dialog manager asks controls their WM_GETDLGCODE answers and drives them with their
+// own messages; those are the controls' values.
+#include <win16/controls.h>
 #include <win16/types.h>
 #include <win16/user.h>
 
@@ -30,43 +33,6 @@
 // WM_ENTERIDLE wParam
 #define MSGF_DIALOGBOX 0
 #define MSGF_MESSAGEBOX 1
-
-// WM_GETDLGCODE answers
-#define DLGC_WANTARROWS 0x0001
-#define DLGC_WANTTAB 0x0002
-#define DLGC_WANTALLKEYS 0x0004
-#define DLGC_WANTMESSAGE 0x0004
-#define DLGC_HASSETSEL 0x0008
-#define DLGC_DEFPUSHBUTTON 0x0010
-#define DLGC_UNDEFPUSHBUTTON 0x0020
-#define DLGC_RADIOBUTTON 0x0040
-#define DLGC_WANTCHARS 0x0080
-#define DLGC_STATIC 0x0100
-#define DLGC_BUTTON 0x2000
-
-// The button and edit messages the dialog manager sends; the controls define them too.
-#ifndef BM_GETCHECK
-#define BM_GETCHECK (WM_USER + 0)
-#define BM_SETCHECK (WM_USER + 1)
-#define BM_GETSTATE (WM_USER + 2)
-#define BM_SETSTATE (WM_USER + 3)
-#define BM_SETSTYLE (WM_USER + 4)
-#endif
-#ifndef BN_CLICKED
-#define BN_CLICKED 0
-#endif
-#ifndef EM_SETSEL
-#define EM_SETSEL (WM_USER + 1)
-#endif
-#ifndef CTLCOLOR_MSGBOX
-#define CTLCOLOR_MSGBOX 0
-#define CTLCOLOR_EDIT 1
-#define CTLCOLOR_LISTBOX 2
-#define CTLCOLOR_BTN 3
-#define CTLCOLOR_DLG 4
-#define CTLCOLOR_SCROLLBAR 5
-#define CTLCOLOR_STATIC 6
-#endif
 
 // MessageBox styles
 #define MB_OK 0x0000
