@@ -56,10 +56,23 @@ VideoMode const* find_vesa_mode(std::uint16_t number)
     return nullptr;
 }
 
+VideoMode const* find_mode(int width, int height, int bits)
+{
+    for (auto const& m : BiosModes)
+        if (m.width == width && m.height == height && m.bits == bits)
+            return &m;
+    return nullptr;
+}
+
 std::uint32_t mode_bytes(VideoMode const& mode)
 {
-    std::uint32_t pixels = std::uint32_t(mode.width) * mode.height;
-    switch (mode.bits) {
+    return static_cast<std::uint32_t>(frame_bytes(mode.width, mode.height, mode.bits));
+}
+
+std::uint64_t frame_bytes(int width, int height, int bits)
+{
+    std::uint64_t pixels = std::uint64_t(width) * std::uint64_t(height);
+    switch (bits) {
     case 4:
         return pixels / 2;
     case 8:

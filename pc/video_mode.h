@@ -23,8 +23,13 @@ inline constexpr VideoMode VgaMode {};
 // A mode the BIOS knows by number (flag bits 14 and 15 of a 4F02h request already removed),
 // or nullptr.
 VideoMode const* find_vesa_mode(std::uint16_t number);
+// The BIOS mode of that size and depth, or nullptr.
+VideoMode const* find_mode(int width, int height, int bits);
 // Display memory the mode's frame buffer takes, in bytes.
 std::uint32_t mode_bytes(VideoMode const& mode);
+// Display memory a frame of any size takes at that depth (a virtual desktop can be larger
+// than every mode).
+std::uint64_t frame_bytes(int width, int height, int bits);
 
 // Lines of one field (a frame, or half of an interlaced frame) and how many of them the
 // vertical sync takes.

@@ -60,25 +60,6 @@ namespace {
             || is_file(std::string(win16::WindowsDirectory) + "\\" + name);
     }
 
-    // Bytes of display memory a frame of that size takes at that depth.
-    std::uint64_t frame_bytes(int width, int height, int bits)
-    {
-        std::uint64_t pixels = std::uint64_t(width) * std::uint64_t(height);
-        switch (bits) {
-        case 4:
-            return pixels / 2;
-        case 8:
-            return pixels;
-        case 15:
-        case 16:
-            return pixels * 2;
-        case 24:
-            return pixels * 3;
-        default:
-            return pixels * 4;
-        }
-    }
-
     char const* colours_text(int bits)
     {
         switch (bits) {
@@ -98,15 +79,8 @@ namespace {
     // The BIOS mode number of a size and depth; 32-bit pixels use the 16.7M-colour mode.
     std::uint16_t vesa_number(int width, int height, int bits)
     {
-        int bios_bits = bits == 32 ? 24 : bits;
-        static constexpr std::uint16_t Candidates[] = { 0x012, 0x101, 0x102, 0x103, 0x104, 0x105, 0x106, 0x107, 0x110,
-            0x111, 0x112, 0x113, 0x114, 0x115, 0x116, 0x117, 0x118, 0x119, 0x11A, 0x11B, 0x1152, 0x1600 };
-        for (auto n : Candidates) {
-            auto const* m = pc::find_vesa_mode(n);
-            if (m && m->width == width && m->height == height && m->bits == bios_bits)
-                return n;
-        }
-        return 0;
+        auto const* m = pc::find_mode(width, height, bits == 32 ? 24 : bits);
+        return m ? m->vesa : 0;
     }
 
     std::string mode_text(int width, int height, int bits)
@@ -203,7 +177,7 @@ DisplayChoice choose_display(unsigned memory_kb)
         }
     }
 
-    std::uint64_t need = frame_bytes(d.config.width, d.config.height, bits);
+    std::uint64_t need = pc::frame_bytes(d.config.width, d.config.height, bits);
     if (need > std::uint64_t(memory_kb) * 1024) {
         std::string what = d.config.width == width && d.config.height == height
             ? mode_text(width, height, bits)
