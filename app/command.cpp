@@ -251,6 +251,15 @@ void print_help(FILE* out)
 
 int run(std::vector<std::string> const& argv)
 {
+    // --help and -h anywhere before a DOS command line ask for the help, as users expect.
+    for (auto const& a : argv) {
+        if (auto const* c = find_command(a); c && c->dos_line)
+            break;
+        if (a == "--help" || a == "-h") {
+            print_help(stdout);
+            return ExitOk;
+        }
+    }
     Context ctx;
     if (auto code = parse_command_line(argv, ctx))
         return *code;
