@@ -2,14 +2,13 @@
 // (the extended registers and the rate each frequency list would show) and monitor-info
 // (the Monitor Information report over the simulated DDC2B bus).
 #include "app/command.h"
+#include "app/edid_file.h"
 #include "app/powered_machine.h"
 #include "pc/machine.h"
 #include "pc/portio.h"
 #include "s3/s3.h"
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -127,18 +126,13 @@ namespace {
 
     int monitor_info_from_file(std::string const& path)
     {
-        std::ifstream in(path, std::ios::binary);
-        if (!in) {
-            std::fprintf(stderr, "q472 monitor-info: --edid %s: cannot be read\n", path.c_str());
+        std::string error;
+        auto read = read_edid_file(path, error);
+        if (!read) {
+            std::fprintf(stderr, "q472 monitor-info: --edid %s\n", error.c_str());
             return ExitUsage;
         }
-        std::vector<std::uint8_t> bytes(
-            (std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (bytes.size() < 128) {
-            std::fprintf(stderr, "q472 monitor-info: --edid %s: %zu bytes; an EDID block has at least 128\n",
-                path.c_str(), bytes.size());
-            return ExitUsage;
-        }
+        std::vector<std::uint8_t> bytes(read->begin(), read->end());
         // The monitor's EEPROM is 256 bytes when the file holds an extension block, else 128.
         bytes.resize(bytes.size() >= 256 ? 256 : 128);
         pc::Machine machine(pc::Profile {}, std::move(bytes));

@@ -1,6 +1,7 @@
 // The edid command: gives the machine's monitor the EDID held in a host file. The monitor
 // reads its EEPROM image at the next command; the power state is not touched.
 #include "app/command.h"
+#include "app/edid_file.h"
 #include "pc/ini.h"
 #include "pc/machine_dir.h"
 
@@ -40,19 +41,13 @@ int cmd_edid(Context& ctx)
         std::fprintf(stderr, "q472 edid: expected one EDID FILE\n");
         return ExitUsage;
     }
-    std::string const& file = ctx.args[0];
-    std::error_code ec;
-    std::ifstream in(file, std::ios::binary);
-    if (!in || fs::is_directory(file, ec)) {
-        std::fprintf(stderr, "q472 edid: %s: cannot be read\n", file.c_str());
+    std::string error;
+    auto read = read_edid_file(ctx.args[0], error);
+    if (!read) {
+        std::fprintf(stderr, "q472 edid: %s\n", error.c_str());
         return ExitUsage;
     }
-    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (bytes.size() < 128) {
-        std::fprintf(stderr, "q472 edid: %s: %zu bytes; an EDID block has at least 128\n", file.c_str(),
-            bytes.size());
-        return ExitUsage;
-    }
+    std::vector<char> const& bytes = *read;
 
     auto dir = ctx.open_machine();
     if (!dir)

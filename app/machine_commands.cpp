@@ -1,5 +1,6 @@
 // The commands that make and power-cycle machines: new and boot, and help.
 #include "app/command.h"
+#include "app/edid_file.h"
 #include "app/machine_template.h"
 #include "pc/machine_dir.h"
 
@@ -59,17 +60,13 @@ int cmd_new(Context& ctx)
     }
     std::vector<char> edid;
     if (auto v = ctx.value("edid")) {
-        std::ifstream in(*v, std::ios::binary);
-        if (!in) {
-            std::fprintf(stderr, "q472 new: --edid %s: cannot be read\n", v->c_str());
+        std::string error;
+        auto read = read_edid_file(*v, error);
+        if (!read) {
+            std::fprintf(stderr, "q472 new: --edid %s\n", error.c_str());
             return ExitUsage;
         }
-        edid.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        if (edid.size() < 128) {
-            std::fprintf(stderr, "q472 new: --edid %s: %zu bytes; an EDID block has at least 128\n", v->c_str(),
-                edid.size());
-            return ExitUsage;
-        }
+        edid = std::move(*read);
     }
     fs::path root = ctx.machine_path;
     std::error_code ec;
