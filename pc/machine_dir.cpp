@@ -29,8 +29,18 @@ static std::optional<std::vector<std::uint8_t>> read_bytes(fs::path const& p)
 std::optional<MachineDir> MachineDir::open(fs::path const& root, std::string& error)
 {
     std::error_code ec;
+    // The hint names the directory: a bare 'q472 new' would make the default machine instead.
+    std::string const make_one = "make one with 'q472 --machine " + root.string() + " new'";
+    if (!fs::exists(root, ec)) {
+        error = root.string() + ": no such machine directory (" + make_one + ")";
+        return std::nullopt;
+    }
     if (!fs::is_directory(root, ec)) {
-        error = root.string() + ": no such machine directory (make one with 'q472 new')";
+        error = root.string() + ": is not a directory; --machine names a machine directory";
+        return std::nullopt;
+    }
+    if (!fs::exists(root / "machine.ini", ec)) {
+        error = root.string() + ": not a machine directory, it has no machine.ini (" + make_one + ")";
         return std::nullopt;
     }
     auto ini = Ini::load((root / "machine.ini").string());

@@ -1,0 +1,58 @@
+// Opening a machine directory that is not one: the message names the path, what is wrong,
+// and the command that makes a machine there.
+#include "pc/machine_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+namespace pc::test {
+namespace {
+
+    namespace fs = std::filesystem;
+
+    class MachineDirOpen : public testing::Test {
+    protected:
+        void SetUp() override
+        {
+            std::random_device rd;
+            m_scratch = fs::temp_directory_path() / ("q472-pc-open-" + std::to_string(rd()));
+            fs::create_directories(m_scratch);
+        }
+        void TearDown() override { fs::remove_all(m_scratch); }
+
+        fs::path m_scratch;
+    };
+
+    TEST_F(MachineDirOpen, NotAMachineDirectoryIsExplainedWithTheFix)
+    {
+        fs::path const missing = m_scratch / "missing";
+        fs::path const file = m_scratch / "file";
+        std::ofstream(file) << "x";
+        fs::path const empty = m_scratch / "empty";
+        fs::create_directories(empty);
+        struct Case {
+            fs::path root;
+            std::string says;
+        } const cases[] = {
+            { missing,
+                missing.string() + ": no such machine directory (make one with 'q472 --machine "
+                    + missing.string() + " new')" },
+            { file, file.string() + ": is not a directory" },
+            { empty,
+                empty.string()
+                    + ": not a machine directory, it has no machine.ini (make one with 'q472 --machine "
+                    + empty.string() + " new')" },
+        };
+        for (auto const& c : cases) {
+            SCOPED_TRACE(c.root.string());
+            std::string error;
+            EXPECT_FALSE(MachineDir::open(c.root, error));
+            EXPECT_EQ(error.substr(0, c.says.size()), c.says);
+        }
+    }
+
+}
+}
