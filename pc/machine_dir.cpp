@@ -20,6 +20,10 @@ fs::path MachineDir::default_path()
 
 static std::optional<std::vector<std::uint8_t>> read_bytes(fs::path const& p)
 {
+    // A directory opens like a file and fails only when read; it counts as no file.
+    std::error_code ec;
+    if (fs::is_directory(p, ec))
+        return std::nullopt;
     std::ifstream in(p, std::ios::binary);
     if (!in)
         return std::nullopt;

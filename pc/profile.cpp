@@ -155,8 +155,17 @@ Profile Profile::from_ini(Ini const& ini, std::string& error)
     }
     r.yes_no("bios", "vesa", p.vesa);
     r.number("cmos", "memory_mb", p.cmos_mb, 1, 63, "1 to 63 (MB)");
-    if (auto const* e = r.entry("monitor", "edid"))
-        p.monitor_edid = iequals(e->value, "none") ? std::string() : e->value;
+    if (auto const* e = r.entry("monitor", "edid")) {
+        // The EDID is the machine's own file: a name with a directory part would read the host
+        // outside the machine directory.
+        std::string_view const v = e->value;
+        if (v.empty() || iequals(v, "none"))
+            p.monitor_edid.clear();
+        else if (v == "." || v == ".." || v.find_first_of("/\\") != std::string_view::npos)
+            r.fail("monitor", "edid", e->value, "a file name in the machine directory, or none");
+        else
+            p.monitor_edid = e->value;
+    }
     if (auto const* e = r.entry("monitor", "fault")) {
         if (auto f = parse_fault(e->value))
             p.monitor_fault = *f;

@@ -54,5 +54,35 @@ namespace {
         }
     }
 
+    TEST_F(MachineDirOpen, TheMonitorEdidIsAFileOfTheMachineDirectory)
+    {
+        fs::path const root = m_scratch / "pc";
+        std::string error;
+        ASSERT_TRUE(MachineDir::create(root, Profile {}, {}, error)) << error;
+        for (char const* value : { "../outside.bin", "/etc/passwd", "sub\\x.bin", ".." }) {
+            SCOPED_TRACE(value);
+            std::ofstream(root / "machine.ini") << "[monitor]\nedid=" << value << "\n";
+            EXPECT_FALSE(MachineDir::open(root, error));
+            EXPECT_NE(error.find(std::string("[monitor] edid=") + value + " is not valid"), std::string::npos)
+                << error;
+        }
+        std::ofstream(root / "machine.ini") << "[monitor]\nedid=none\n";
+        EXPECT_TRUE(MachineDir::open(root, error)) << error;
+    }
+
+    TEST_F(MachineDirOpen, ADirectoryInPlaceOfAMachineFileCountsAsMissing)
+    {
+        fs::path const root = m_scratch / "pc";
+        std::string error;
+        ASSERT_TRUE(MachineDir::create(root, Profile {}, {}, error)) << error;
+        std::ofstream(root / "machine.ini") << "[monitor]\nedid=monitor.edid\n";
+        fs::remove_all(root / "cmos.bin");
+        fs::create_directories(root / "cmos.bin");
+        fs::create_directories(root / "monitor.edid");
+        auto dir = MachineDir::open(root, error);
+        ASSERT_TRUE(dir) << error;
+        EXPECT_TRUE(dir->make_machine(error)) << error;
+    }
+
 }
 }
