@@ -158,8 +158,12 @@ namespace {
 
         int result = ExitOk;
         if (!options.program.empty() && session.program_code() < 32) {
-            std::fprintf(stderr, "q472 %s: cannot start %s (WinExec code %u: %s)\n", name.c_str(),
-                options.program.c_str(), session.program_code(), winexec_meaning(session.program_code()));
+            // The utilities are on drive C only once the installer has copied them there.
+            bool const not_installed
+                = (kind == Kind::Setup || kind == Kind::Dimwell) && session.program_code() == 2;
+            std::fprintf(stderr, "q472 %s: cannot start %s (WinExec code %u: %s)%s\n", name.c_str(),
+                options.program.c_str(), session.program_code(), winexec_meaning(session.program_code()),
+                not_installed ? "; install the utilities first with 'q472 install'" : "");
             result = ExitFailure;
         } else {
             RunEnd end;

@@ -30,8 +30,10 @@ TEST_F(SessionCommands, ProgramsThatCannotStartExitOneWithTheWinExecCode)
         char const* args;
         char const* code;
     } const cases[] = {
-        { "setup --headless", "WinExec code 2" },
-        { "dimwell --headless", "WinExec code 2" },
+        { "setup --headless",
+            "WinExec code 2: file not found); install the utilities first with 'q472 install'" },
+        { "dimwell --headless",
+            "WinExec code 2: file not found); install the utilities first with 'q472 install'" },
         { "win --headless NOSUCH.EXE", "WinExec code 2" },
         { "win --headless 'C:\\NODIR\\NOSUCH.EXE'", "WinExec code 3" },
         { "win --headless 'C:\\WINDOWS\\WIN.INI'", "WinExec code 11" },
@@ -143,8 +145,8 @@ TEST_F(PowerOn, AutoexecRunsBeforeWindowsAtEveryBootAndWinLinesStartWindowsThere
             { "dos: from autoexec", "session: start 640x480 16 60 Hz" } },
         // A machine that is on goes straight to Windows.
         { "@ECHO OFF\r\nECHO from autoexec\r\n", "win --headless", { "session: start 640x480 16 60 Hz" } },
-        { "@ECHO OFF\r\nPATH C:\\WINDOWS;C:\\DOS\r\nECHO before\r\nWIN COMMAND.COM /C ECHO inside\r\n", "boot --headless",
-            { "dos: before", "session: start 640x480 16 60 Hz", "dos: inside" } },
+        { "@ECHO OFF\r\nPATH C:\\WINDOWS;C:\\DOS\r\nECHO before\r\nWIN COMMAND.COM /C ECHO inside\r\n",
+            "boot --headless", { "dos: before", "session: start 640x480 16 60 Hz", "dos: inside" } },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(std::string(c.command) + ": " + c.autoexec);
