@@ -39,24 +39,40 @@ MSG stamped(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     return m;
 }
 
+// Windows in breadth-first order (parents before their children, siblings in Z order),
+// as a WM_PAINT search down the tree finds them. Only the baton holder retrieves, and
+// nothing here calls out, so one list serves every search without allocating per message.
+std::vector<Window*> const& breadth_first()
+{
+    static std::vector<Window*> order;
+    order.assign(top_level().begin(), top_level().end());
+    for (size_t i = 0; i < order.size(); ++i) {
+        auto const& children = order[i]->children;
+        order.insert(order.end(), children.begin(), children.end());
+    }
+    return order;
+}
+
+bool needs_paint(Window const& w) { return !w.update.empty() || w.nc_paint_pending; }
+
 bool take_paint(Task& self, HWND filter, MSG& out)
 {
-    std::vector<Window*> stack(top_level().rbegin(), top_level().rend());
-    // Parents paint before their children, as a WM_PAINT search down the tree finds them.
-    std::vector<Window*> order;
-    std::vector<Window*> pending(top_level().begin(), top_level().end());
-    for (size_t i = 0; i < pending.size(); ++i) {
-        order.push_back(pending[i]);
-        for (auto* c : pending[i]->children)
-            pending.push_back(c);
-    }
-    for (auto* w : order) {
-        if (w->task != &self || (w->update.empty() && !w->nc_paint_pending))
+    for (auto* w : breadth_first()) {
+        if (w->task != &self || !needs_paint(*w))
             continue;
         if (filter && w->handle != filter && !IsChild(filter, w->handle))
             continue;
         out = stamped(w->handle, WM_PAINT, 0, 0);
         return true;
+    }
+    return false;
+}
+
+bool paint_pending_in(std::vector<Window*> const& list, Task& task)
+{
+    for (auto* w : list) {
+        if ((w->task == &task && needs_paint(*w)) || paint_pending_in(w->children, task))
+            return true;
     }
     return false;
 }
@@ -157,18 +173,7 @@ Task* take_preferred()
     return handle ? kernel::find_task(handle) : nullptr;
 }
 
-bool has_paint_pending(Task& task)
-{
-    std::vector<Window*> pending(top_level().begin(), top_level().end());
-    for (size_t i = 0; i < pending.size(); ++i) {
-        auto* w = pending[i];
-        if (w->task == &task && (!w->update.empty() || w->nc_paint_pending))
-            return true;
-        for (auto* c : w->children)
-            pending.push_back(c);
-    }
-    return false;
-}
+bool has_paint_pending(Task& task) { return paint_pending_in(top_level(), task); }
 
 bool has_pending(Task& task)
 {
