@@ -57,7 +57,10 @@ TEST_F(DosCommand, AutoexecAtPowerOnRunsUpToTheWindowsLine)
     EXPECT_EQ(lines[6], "CR52 10");
     // The environment AUTOEXEC.BAT built stays for the next commands.
     EXPECT_EQ(q472("dos PATH").out, "PATH=C:\\WINDOWS;C:\\DOS\n");
-    EXPECT_EQ(q472("dos SET TEMP").status, 1);
+    // SET of a name without a value is a syntax error, but a built-in leaves errorlevel 0.
+    ToolRun set_temp = q472("dos SET TEMP");
+    EXPECT_EQ(set_temp.status, 0);
+    EXPECT_EQ(set_temp.out, "Syntax error\n");
 }
 
 TEST_F(DosCommand, LinesPrintWhatTheyPrintAndExitWithTheErrorlevel)
@@ -75,7 +78,7 @@ TEST_F(DosCommand, LinesPrintWhatTheyPrintAndExitWithTheErrorlevel)
         { "'A:\\SETUP.EXE'", 1, "Bad command or file name\n" },
         { "ECHO hello there", 0, "hello there\n" },
         { "CD", 0, "C:\\\n" },
-        { "'TYPE C:\\DOS\\NONE.TXT'", 1, "File not found - C:\\DOS\\NONE.TXT\n" },
+        { "'TYPE C:\\DOS\\NONE.TXT'", 0, "File not found - C:\\DOS\\NONE.TXT\n" },
         { "WIN", 1, "" },
     };
     for (auto const& c : cases) {

@@ -212,8 +212,10 @@ int CommandInterpreter::execute(std::string_view line, Batch* batch)
     if (line.empty() || line.front() == ':')
         return 0;
 
-    if (line.size() == 2 && line[1] == ':' && is_letter(line[0]))
-        return cmd_drive(upper_char(line[0]));
+    if (line.size() == 2 && line[1] == ':' && is_letter(line[0])) {
+        cmd_drive(upper_char(line[0]));
+        return 0;
+    }
 
     size_t letters = 0;
     while (letters < line.size() && is_letter(line[letters]))
@@ -223,27 +225,38 @@ int CommandInterpreter::execute(std::string_view line, Batch* batch)
         || after == '=' || after == ';' || after == ',' || after == '+';
     Builtin builtin = delimited ? builtin_named(upper(line.substr(0, letters))) : Builtin::None;
     std::string_view args = line.substr(letters);
+    // The errorlevel belongs to programs: a built-in command sets 0 whether or not it
+    // found what it was asked for; its message says what went wrong.
     switch (builtin) {
     case Builtin::Echo:
-        return cmd_echo(args);
+        cmd_echo(args);
+        return 0;
     case Builtin::Rem:
         return 0;
     case Builtin::Path:
-        return cmd_path(args);
+        cmd_path(args);
+        return 0;
     case Builtin::Set:
-        return cmd_set(args);
+        cmd_set(args);
+        return 0;
     case Builtin::Cd:
-        return cmd_cd(args);
+        cmd_cd(args);
+        return 0;
     case Builtin::Md:
-        return cmd_md(args);
+        cmd_md(args);
+        return 0;
     case Builtin::Dir:
-        return cmd_dir(args);
+        cmd_dir(args);
+        return 0;
     case Builtin::Type:
-        return cmd_type(args);
+        cmd_type(args);
+        return 0;
     case Builtin::Copy:
-        return cmd_copy(args);
+        cmd_copy(args);
+        return 0;
     case Builtin::Del:
-        return cmd_del(args);
+        cmd_del(args);
+        return 0;
     case Builtin::Cls:
         return 0;
     case Builtin::None:

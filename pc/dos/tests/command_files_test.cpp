@@ -45,11 +45,11 @@ TEST_F(CommandFiles, CopyTargetsAndTheirFailures)
             "C/WINDOWS/NOTES.DOC" },
         { "COPY A:\\*.EXE C:\\WINDOWS\\*.BAK", "A:\\INSTALL.EXE|A:\\VQ472A.EXE|        2 file(s) copied", 0,
             "C/WINDOWS/VQ472A.BAK" },
-        { "COPY A:\\README.TXT A:\\", "File cannot be copied onto itself|        0 file(s) copied", 1,
+        { "COPY A:\\README.TXT A:\\", "File cannot be copied onto itself|        0 file(s) copied", 0,
             nullptr },
-        { "COPY A:\\NONE.TXT C:\\", "File not found - A:\\NONE.TXT|        0 file(s) copied", 1, nullptr },
-        { "COPY A:\\README.TXT C:\\NODIR\\X.TXT", "Invalid directory|        0 file(s) copied", 1, nullptr },
-        { "COPY", "Required parameter missing", 1, nullptr },
+        { "COPY A:\\NONE.TXT C:\\", "File not found - A:\\NONE.TXT|        0 file(s) copied", 0, nullptr },
+        { "COPY A:\\README.TXT C:\\NODIR\\X.TXT", "Invalid directory|        0 file(s) copied", 0, nullptr },
+        { "COPY", "Required parameter missing", 0, nullptr },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.line);
@@ -69,7 +69,7 @@ TEST_F(CommandFiles, CopyThatRunsOutOfRoomLeavesNoPartFile)
     t.dos.drive('A')->set_capacity(3000);
     int status = -1;
     EXPECT_EQ(run("COPY C:\\BIG.DAT A:\\", &status), "Insufficient disk space|        0 file(s) copied");
-    EXPECT_EQ(status, 1);
+    EXPECT_EQ(status, 0) << "a built-in leaves errorlevel 0";
     EXPECT_FALSE(t.exists("floppies/disk/BIG.DAT"));
 }
 
@@ -78,11 +78,11 @@ TEST_F(CommandFiles, DelRemovesMatchesAndKeepsReadOnlyFiles)
     ASSERT_EQ(t.dos.set_attributes("A:\\VQ472A.EXE", AttrReadOnly), Error::None);
     int status = -1;
     EXPECT_EQ(run("DEL A:\\*.EXE", &status), "Access denied - VQ472A.EXE");
-    EXPECT_EQ(status, 1);
+    EXPECT_EQ(status, 0) << "a built-in leaves errorlevel 0";
     EXPECT_FALSE(t.exists("floppies/disk/INSTALL.EXE"));
     EXPECT_TRUE(t.exists("floppies/disk/VQ472A.EXE"));
     EXPECT_EQ(run("ERASE A:\\INSTALL.EXE", &status), "File not found");
-    EXPECT_EQ(status, 1);
+    EXPECT_EQ(status, 0) << "a built-in leaves errorlevel 0";
 }
 
 TEST_F(CommandFiles, DelOfAWholeDirectoryIsRefused)
@@ -113,7 +113,7 @@ TEST_F(CommandFiles, DirListsEntriesAndTotals)
     int status = -1;
     EXPECT_EQ(
         run("DIR A:\\*.DLL", &status), " Volume in drive A has no label| Directory of A:\\||File not found");
-    EXPECT_EQ(status, 1);
+    EXPECT_EQ(status, 0) << "a built-in leaves errorlevel 0";
     run("DIR C:\\WINDOWS");
     EXPECT_EQ(out[3], ".                    <DIR> 01-01-80 12:00a");
     EXPECT_EQ(out[4], "..                   <DIR> 01-01-80 12:00a");
@@ -128,6 +128,6 @@ TEST_F(CommandFiles, TypePrintsUpToTheEndOfFileMark)
     EXPECT_EQ(run("TYPE A:\\README.TXT", &status), "line one|line two");
     EXPECT_EQ(status, 0);
     EXPECT_EQ(run("TYPE A:\\MISSING.TXT", &status), "File not found - A:\\MISSING.TXT");
-    EXPECT_EQ(status, 1);
+    EXPECT_EQ(status, 0) << "a built-in leaves errorlevel 0";
     EXPECT_EQ(run("TYPE C:\\WINDOWS", &status), "File not found - C:\\WINDOWS");
 }
