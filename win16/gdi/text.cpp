@@ -24,9 +24,17 @@ struct Character {
 std::vector<Character> split_characters(std::string_view bytes)
 {
     std::vector<Character> out;
+    out.reserve(bytes.size());
     int cp = win16::session_code_page();
     size_t i = 0;
     while (i < bytes.size()) {
+        // ASCII is itself in every code page the session runs and never leads a pair; it
+        // needs no converter, which keeps a repaint of a short label cheap.
+        if (auto b = static_cast<unsigned char>(bytes[i]); b < 0x80) {
+            out.push_back({ b, static_cast<int>(i), 1 });
+            ++i;
+            continue;
+        }
         size_t n
             = (win16::is_lead_byte(cp, static_cast<unsigned char>(bytes[i])) && i + 1 < bytes.size()) ? 2 : 1;
         auto decoded = win16::decode_code_page(cp, bytes.substr(i, n));
