@@ -58,8 +58,8 @@ std::unique_ptr<pc::MachineDir> Context::open_machine()
 {
     std::string error;
     if (!machine_given && !std::filesystem::exists(machine_path)) {
-        if (!pc::MachineDir::create(machine_path, pc::Profile {}, template_root(), error)
-            || !finish_template(machine_path, pc::Profile {}, error)) {
+        if (!pc::MachineDir::create(machine_path, new_machine_profile(), template_root(), error)
+            || !finish_template(machine_path, new_machine_profile(), error)) {
             std::fprintf(stderr, "q472: %s\n", error.c_str());
             return nullptr;
         }

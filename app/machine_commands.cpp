@@ -25,7 +25,7 @@ int cmd_new(Context& ctx)
         std::fprintf(stderr, "q472 new: unexpected argument '%s'\n", ctx.args[0].c_str());
         return ExitUsage;
     }
-    pc::Profile profile;
+    pc::Profile profile = new_machine_profile();
     if (auto v = ctx.value("edition")) {
         auto e = pc::parse_edition(*v);
         if (!e) {

@@ -11,6 +11,15 @@
 
 namespace app {
 
+// The hardware of a new machine before its options: drive C is a 200 MB disk of the period,
+// so that DOS reports its free space as the PC's own, not the host's.
+inline pc::Profile new_machine_profile()
+{
+    pc::Profile p;
+    p.drive_c_kb = 200 * 1024;
+    return p;
+}
+
 // The floppy that a new machine has in drive A:.
 inline constexpr std::string_view UtilityDiskId = "utility";
 

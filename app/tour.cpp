@@ -71,8 +71,8 @@ int cmd_tour(Context& ctx)
     }
     fs::path root = fs::path(tmpl) / "machine";
     std::string error;
-    if (!pc::MachineDir::create(root, pc::Profile {}, template_root(), error)
-        || !finish_template(root, pc::Profile {}, error)) {
+    if (!pc::MachineDir::create(root, new_machine_profile(), template_root(), error)
+        || !finish_template(root, new_machine_profile(), error)) {
         std::fprintf(stderr, "q472 tour: %s\n", error.c_str());
         fs::remove_all(tmpl, ec);
         return ExitFailure;

@@ -100,3 +100,23 @@ TEST_F(DosCommand, CopiedProgramRunsFromItsNewPlaceAndDeletedOneIsGone)
     EXPECT_EQ(gone.status, 1);
     EXPECT_EQ(gone.out, "Bad command or file name\n");
 }
+
+// A new machine's drive C is a disk of its own size: DIR counts its free space from it, not
+// from the host's disk.
+TEST_F(DosCommand, DriveCOfANewMachineReportsItsOwnFreeSpace)
+{
+    ToolRun r = q472("dos 'DIR C:\\'");
+    ASSERT_EQ(r.status, 0);
+    auto lines = lines_of(r.out);
+    ASSERT_FALSE(lines.empty());
+    std::string last = lines.back();
+    ASSERT_NE(last.find("bytes free"), std::string::npos) << last;
+    std::string digits;
+    for (char c : last)
+        if (c >= '0' && c <= '9')
+            digits += c;
+    ASSERT_FALSE(digits.empty());
+    unsigned long long free_bytes = std::stoull(digits);
+    EXPECT_LE(free_bytes, 200ull * 1024 * 1024);
+    EXPECT_GT(free_bytes, 190ull * 1024 * 1024);
+}
