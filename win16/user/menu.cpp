@@ -247,27 +247,28 @@ void DrawMenuBar(HWND hWnd)
     }
 }
 
-BOOL EnableMenuItem(HMENU hMenu, UINT idItem, UINT uEnable)
+// The item a by-position or by-command call means; a command is looked for in the popups too.
+static MenuItem* locate_menu_item(HMENU hMenu, UINT idItem, UINT flags)
 {
     auto* m = find_menu(hMenu);
     if (!m)
-        return -1;
-    MenuItem* item = nullptr;
-    if (uEnable & MF_BYPOSITION) {
-        if (idItem < m->items.size())
-            item = &m->items[idItem];
-    } else {
-        for (auto& it : m->items) {
-            if (it.flags & MF_POPUP) {
-                BOOL r = EnableMenuItem(it.popup, idItem, uEnable);
-                if (r != -1)
-                    return r;
-            } else if (it.id == idItem) {
-                item = &it;
-                break;
-            }
+        return nullptr;
+    if (flags & MF_BYPOSITION)
+        return idItem < m->items.size() ? &m->items[idItem] : nullptr;
+    for (auto& it : m->items) {
+        if (it.flags & MF_POPUP) {
+            if (auto* found = locate_menu_item(it.popup, idItem, flags))
+                return found;
+        } else if (it.id == idItem) {
+            return &it;
         }
     }
+    return nullptr;
+}
+
+BOOL EnableMenuItem(HMENU hMenu, UINT idItem, UINT uEnable)
+{
+    MenuItem* item = locate_menu_item(hMenu, idItem, uEnable);
     if (!item)
         return -1;
     UINT old = item->flags & (MF_GRAYED | MF_DISABLED);
@@ -278,25 +279,7 @@ BOOL EnableMenuItem(HMENU hMenu, UINT idItem, UINT uEnable)
 // Returns the item's previous MF_CHECKED state, or -1 when there is no such item.
 BOOL CheckMenuItem(HMENU hMenu, UINT idItem, UINT uCheck)
 {
-    auto* m = find_menu(hMenu);
-    if (!m)
-        return -1;
-    MenuItem* item = nullptr;
-    if (uCheck & MF_BYPOSITION) {
-        if (idItem < m->items.size())
-            item = &m->items[idItem];
-    } else {
-        for (auto& it : m->items) {
-            if (it.flags & MF_POPUP) {
-                BOOL r = CheckMenuItem(it.popup, idItem, uCheck);
-                if (r != -1)
-                    return r;
-            } else if (it.id == idItem) {
-                item = &it;
-                break;
-            }
-        }
-    }
+    MenuItem* item = locate_menu_item(hMenu, idItem, uCheck);
     if (!item)
         return -1;
     BOOL old = static_cast<BOOL>(item->flags & MF_CHECKED);
