@@ -449,7 +449,7 @@ int CommandInterpreter::cmd_drive(char letter)
 {
     DosPath probe;
     if (m_dos.parse(std::string(1, letter) + ":", probe) != Error::None || !m_dos.drive(letter)) {
-        print("Invalid drive specification\n");
+        print("Invalid drive\n");
         return 1;
     }
     if (!m_dos.drive(letter)->has_disk()) {

@@ -157,7 +157,7 @@ std::string error_text(Error error, std::string_view name)
     case Error::AccessDenied:
         return "Access denied\n";
     case Error::InvalidDrive:
-        return "Invalid drive specification\n";
+        return "Invalid drive\n";
     case Error::NotReady:
         return "Not ready reading drive " + drive + "\n";
     case Error::DiskFull:
@@ -179,7 +179,7 @@ int CommandInterpreter::cmd_cd(std::string_view args)
         std::string dir;
         Drive* d = m_dos.drive(letter);
         if (!d) {
-            print("Invalid drive specification\n");
+            print("Invalid drive\n");
             return 1;
         }
         if (!d->has_disk()) {

@@ -40,7 +40,7 @@ TEST_F(CommandTest, BuiltinsPrintAndSetAsDosDoes)
         { "MD new", "", 0 },
         { "MD NEW", "Unable to create directory", 0 },
         { "CD\\", "", 0 },
-        { "Q:", "Invalid drive specification", 0 },
+        { "Q:", "Invalid drive", 0 },
         { "A:", "Not ready reading drive A", 0 },
         { "FROBNICATE /X", "Bad command or file name", 1 },
         { "ECHOES", "Bad command or file name", 1 },
