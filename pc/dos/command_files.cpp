@@ -164,6 +164,12 @@ std::string error_text(Error error, std::string_view name)
         return "Insufficient disk space\n";
     case Error::WriteFault:
         return "Write fault error writing drive " + drive + "\n";
+    case Error::WriteProtect:
+        return "Write protect error writing drive " + drive + "\n";
+    case Error::SectorNotFound:
+        return "Sector not found reading drive " + drive + "\n";
+    case Error::GeneralFailure:
+        return "General failure reading drive " + drive + "\n";
     case Error::FileExists:
         return "File exists\n";
     default:
@@ -227,6 +233,10 @@ int CommandInterpreter::cmd_dir(std::string_view args)
         print(error_text(drive ? Error::NotReady : Error::InvalidDrive, path.text()));
         return 1;
     }
+    if (drive->unreadable()) {
+        print(error_text(Error::GeneralFailure, path.text()));
+        return 1;
+    }
     DirEntry entry;
     if (path.names.empty() || path.trailing_separator)
         spec = join(path.text(), "*.*");
@@ -239,7 +249,10 @@ int CommandInterpreter::cmd_dir(std::string_view args)
         spec = path.text();
     m_dos.parse(spec, path, true);
 
-    print(std::string(" Volume in drive ") + path.drive + " has no label\n");
+    if (drive->volume_label().empty())
+        print(std::string(" Volume in drive ") + path.drive + " has no label\n");
+    else
+        print(std::string(" Volume in drive ") + path.drive + " is " + drive->volume_label() + "\n");
     print(" Directory of " + parent_text(path) + "\n\n");
     FindResult found;
     std::uint32_t search = 0;
@@ -312,9 +325,14 @@ int CommandInterpreter::cmd_type(std::string_view args)
     }
     std::string text;
     DirEntry entry;
-    if (has_wildcards(words[0]) || m_dos.stat(words[0], entry) != Error::None || entry.directory
-        || m_dos.read_file(words[0], text) != Error::None) {
-        print("File not found - " + upper(words[0]) + "\n");
+    Error e = has_wildcards(words[0]) ? Error::FileNotFound : m_dos.stat(words[0], entry);
+    if (e == Error::None && entry.directory)
+        e = Error::FileNotFound;
+    if (e == Error::None)
+        e = m_dos.read_file(words[0], text);
+    if (e != Error::None) {
+        print(e == Error::SectorNotFound || e == Error::GeneralFailure ? error_text(e, words[0])
+                                                                       : "File not found - " + upper(words[0]) + "\n");
         return 1;
     }
     if (size_t eof = text.find('\x1A'); eof != std::string::npos)
