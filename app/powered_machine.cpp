@@ -86,6 +86,14 @@ int save_powered_machine(PoweredMachine& pm)
 {
     pm.environment.save(pm.dir->state());
     std::string error;
+    // Image disks take what this command wrote to them only now; a command that does not
+    // save leaves every image as it was.
+    if (!pc::dos::commit_floppy_images(*pm.dos, error)) {
+        std::fprintf(stderr, "q472: %s\n", error.c_str());
+        if (!pm.dir->save(*pm.machine, error))
+            std::fprintf(stderr, "q472: %s\n", error.c_str());
+        return ExitFailure;
+    }
     if (!pm.dir->save(*pm.machine, error)) {
         std::fprintf(stderr, "q472: %s\n", error.c_str());
         return ExitMachine;
