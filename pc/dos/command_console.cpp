@@ -346,7 +346,7 @@ int CommandInterpreter::run_interactive(KeySource& keys)
             keys.show_edit(row + editor.text(), row.size() + editor.cursor());
         }
         if (cancelled) {
-            print(row + "^C\n");
+            print(row + editor.text() + "^C\n");
             continue;
         }
         if (ended && editor.text().empty())

@@ -423,6 +423,10 @@ int CommandInterpreter::cmd_copy(std::string_view args)
             print(e == Error::PathNotFound ? std::string("Invalid directory\n") : error_text(e, words[1]));
             return report(0);
         }
+        if (target.trailing_separator && !target.names.empty() && has_wildcards(target.names.back())) {
+            print("Invalid directory\n");
+            return report(0);
+        }
         if (target.names.empty() || target.trailing_separator
             || (!has_wildcards(target.names.back()) && m_dos.stat(target.text(), entry) == Error::None
                 && entry.directory)) {

@@ -76,7 +76,6 @@ LineEditor::Result LineEditor::key(DosKey const& key)
             put(m_template[m_cursor]);
         return Result::Editing;
     case Kind::Break:
-        start();
         return Result::Cancelled;
     }
     return Result::Editing;

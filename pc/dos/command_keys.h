@@ -49,6 +49,7 @@ public:
 // (the last line entered) that F1 and F3 copy from.
 class LineEditor {
 public:
+    // Cancelled (Ctrl+C) leaves the text as typed, for the screen to show before "^C".
     enum class Result { Editing, Done, Cancelled };
     // DOS keeps a typed line to 127 characters (the 128-byte buffer with its CR).
     static constexpr size_t MaxLength = 127;
