@@ -53,8 +53,10 @@ int open_powered_machine(Context& ctx, PoweredMachine& out)
     }
     out.dos = pc::dos::make_dos(*out.dir);
     out.environment.load(out.dir->state());
-    if (!out.machine->is_on())
+    if (!out.machine->is_on()) {
         power_on(out);
+        return power_on_outcome(out);
+    }
     return ExitOk;
 }
 
@@ -62,6 +64,7 @@ void power_on(PoweredMachine& pm)
 {
     pm.machine->power_on();
     pm.powered_on_now = true;
+    pm.autoexec_stopped.clear();
     std::string config;
     pm.dos->read_file("C:\\CONFIG.SYS", config);
     pm.environment = pc::dos::DosEnvironment::at_power_on(config);
@@ -76,10 +79,21 @@ void power_on(PoweredMachine& pm)
         win16::kernel::dos_program_runner(),
         [](std::string_view line) { win16::session_events().dos_line(line); });
     shell.run_batch("C:\\AUTOEXEC.BAT");
+    if (auto const& stop = shell.bound_stop())
+        pm.autoexec_stopped = stop->file + " line " + std::to_string(stop->line)
+            + ": still running after 60 s of virtual time (a GOTO loop?); the batch file was stopped there";
     pm.windows_line = shell.windows_requested();
     pm.windows_arguments = shell.windows_arguments();
     // The prompt (and Windows started from it) stays where AUTOEXEC.BAT left it.
     pm.dos->current_process() = shell.process();
+}
+
+int power_on_outcome(PoweredMachine const& pm)
+{
+    if (pm.autoexec_stopped.empty())
+        return ExitOk;
+    std::fprintf(stderr, "q472: %s\n", pm.autoexec_stopped.c_str());
+    return ExitFailure;
 }
 
 int save_powered_machine(PoweredMachine& pm)

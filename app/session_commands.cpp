@@ -116,8 +116,11 @@ namespace {
         if (int code = open_powered_machine(ctx, pm); code != ExitOk)
             return code;
         // boot is a power cycle even for a machine that is already on.
-        if (kind == Kind::Boot && !pm.powered_on_now)
+        if (kind == Kind::Boot && !pm.powered_on_now) {
             power_on(pm);
+            if (int code = power_on_outcome(pm); code != ExitOk)
+                return code;
+        }
         // Windows shares the prompt's drives, environment and current directory.
         PoweredScope scope(pm);
 

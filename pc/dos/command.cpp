@@ -367,6 +367,8 @@ int CommandInterpreter::execute_piped(std::string_view line, Batch* batch)
 
 int CommandInterpreter::execute_redirected(std::string_view line, Batch* batch)
 {
+    while (!line.empty() && (line.back() == ' ' || line.back() == '\t'))
+        line.remove_suffix(1);
     if (line.find_first_of("<>") == std::string_view::npos)
         return execute_command(line, batch);
     Redirection r = split_redirection(line);

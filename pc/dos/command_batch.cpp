@@ -11,8 +11,8 @@ namespace {
 
     // A percent sign in a batch line: %0 to %9 are the parameters, %NAME% a variable, %%
     // one percent sign; a lone percent sign is dropped, as COMMAND.COM drops it.
-    std::string expand_batch_line(std::string_view line, std::vector<std::string> const& parameters, size_t shift,
-        DosEnvironment const& env)
+    std::string expand_batch_line(std::string_view line, std::vector<std::string> const& parameters,
+        size_t shift, DosEnvironment const& env)
     {
         std::string out;
         for (size_t i = 0; i < line.size(); ++i) {
@@ -165,8 +165,8 @@ int CommandInterpreter::run_batch_file(std::string_view path, std::vector<std::s
     bool echo_before = m_echo;
     ++m_depth;
     int status = 0;
-    while (batch.next < batch.lines.size() && !batch.stop && !m_windows_requested && !m_exit && !m_cancel_batches
-        && !m_bound_stop) {
+    while (batch.next < batch.lines.size() && !batch.stop && !m_windows_requested && !m_exit
+        && !m_cancel_batches && !m_bound_stop) {
         if (m_clock->now_ns() >= m_batch_deadline) {
             m_bound_stop = BoundStop { batch.path, static_cast<int>(batch.next) + 1 };
             break;
@@ -175,7 +175,8 @@ int CommandInterpreter::run_batch_file(std::string_view path, std::vector<std::s
             break;
         m_clock->advance(BatchLineNs);
         batch.current = batch.next++;
-        std::string line = expand_batch_line(batch.lines[batch.current], batch.parameters, batch.shift, m_env);
+        std::string line
+            = expand_batch_line(batch.lines[batch.current], batch.parameters, batch.shift, m_env);
         std::string_view shown = trim_left(line);
         if (m_echo && !shown.empty() && shown.front() != '@' && shown.front() != ':')
             print(prompt() + std::string(shown) + "\n");
@@ -236,7 +237,8 @@ int CommandInterpreter::cmd_if(std::string_view args, Batch* batch)
                 DosPath dir = path;
                 dir.names.pop_back();
                 DirEntry entry;
-                condition = dir.names.empty() || (m_dos.stat(dir.text(), entry) == Error::None && entry.directory);
+                condition
+                    = dir.names.empty() || (m_dos.stat(dir.text(), entry) == Error::None && entry.directory);
             } else {
                 FindResult found;
                 std::uint32_t search = 0;

@@ -233,8 +233,8 @@ int CommandInterpreter::cmd_date(std::string_view args)
         std::int64_t day = parse_date(text);
         if (day >= 0) {
             std::int64_t now = static_cast<std::int64_t>(clock_now_ms());
-            m_clock_offset_ms += day * static_cast<std::int64_t>(MsPerDay) + now % static_cast<std::int64_t>(MsPerDay)
-                - now;
+            m_clock_offset_ms += day * static_cast<std::int64_t>(MsPerDay)
+                + now % static_cast<std::int64_t>(MsPerDay) - now;
             return 0;
         }
         print("Invalid date\n");

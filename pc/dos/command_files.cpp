@@ -488,7 +488,8 @@ int CommandInterpreter::cmd_del(std::string_view args)
         while (auto key = wait_key()) {
             if (key->kind == DosKey::Kind::Break || key->kind == DosKey::Kind::Enter)
                 break;
-            if (key->kind == DosKey::Kind::Char && (upper_char(key->ch) == 'Y' || upper_char(key->ch) == 'N')) {
+            if (key->kind == DosKey::Kind::Char
+                && (upper_char(key->ch) == 'Y' || upper_char(key->ch) == 'N')) {
                 answer = upper_char(key->ch);
                 break;
             }
@@ -567,7 +568,8 @@ int CommandInterpreter::cmd_ren(std::string_view args)
         std::string to = has_wildcards(words[1]) ? apply_wildcards(upper(words[1]), name) : upper(words[1]);
         Error e = m_dos.rename(join(dir, name), join(dir, to));
         if (e != Error::None) {
-            print(e == Error::NotReady ? error_text(e, dir) : std::string("Duplicate file name or file not found\n"));
+            print(e == Error::NotReady ? error_text(e, dir)
+                                       : std::string("Duplicate file name or file not found\n"));
             status = 1;
         }
     }

@@ -41,8 +41,9 @@ TEST_F(Batch, IfTestsFilesErrorlevelsAndStrings)
         { "IF NOT EXIST C:\\NONE.SYS ECHO missing\r\n", "", "missing" },
         { "IF EXIST C:\\MOUSE\\*.COM ECHO pattern\r\n", "", "pattern" },
         { "IF EXIST C:\\MOUSE\\NUL ECHO dir\r\nIF EXIST C:\\NODIR\\NUL ECHO nodir\r\n", "", "dir" },
-        { "FAIL\r\nIF ERRORLEVEL 3 ECHO three\r\nIF ERRORLEVEL 4 ECHO four\r\nIF NOT ERRORLEVEL 4 ECHO below\r\n", "",
-            "three|below" },
+        { "FAIL\r\nIF ERRORLEVEL 3 ECHO three\r\nIF ERRORLEVEL 4 ECHO four\r\nIF NOT ERRORLEVEL 4 ECHO "
+          "below\r\n",
+            "", "three|below" },
         { "OK\r\nIF ERRORLEVEL 1 ECHO failed\r\nIF ERRORLEVEL 0 ECHO always\r\n", "", "always" },
         // Without quotes an empty parameter leaves "IF ==x", which DOS does not take.
         { "IF \"%1\"==\"\" ECHO none\r\nIF %1==x ECHO is x\r\n", "", "none|Syntax error" },
@@ -69,7 +70,8 @@ TEST_F(Batch, GotoJumpsToLabelsAndAMissingOneEndsTheFile)
         { "GOTO :END\r\nECHO skipped\r\n:end\r\n", "" },
         // Labels count to eight characters.
         { "GOTO LABEL12345\r\n:LABEL123\r\nECHO eight\r\n", "eight" },
-        { "SET N=\r\n:again\r\nIF \"%N%\"==\"xxx\" GOTO done\r\nSET N=%N%x\r\nGOTO again\r\n:done\r\nECHO %N%\r\n",
+        { "SET N=\r\n:again\r\nIF \"%N%\"==\"xxx\" GOTO done\r\nSET N=%N%x\r\nGOTO again\r\n:done\r\nECHO "
+          "%N%\r\n",
             "xxx" },
         { "GOTO nowhere\r\nECHO never\r\n", "Label not found" },
         { "ECHO top\r\nGOTO\r\n", "top|Label not found" },
@@ -100,8 +102,8 @@ TEST_F(Batch, CallReturnsForShiftAndEchoForms)
         { "FOR %%F IN (C:\\A\\*.XYZ) DO ECHO %%F\r\nECHO none\r\n", "", "none" },
         { "FOR %%F IN (x) DO FOR %%G IN (y) DO ECHO z\r\nFOR %%F (x) DO ECHO z\r\n", "",
             "FOR cannot be nested|Syntax error" },
-        { ":loop\r\nIF \"%1\"==\"\" GOTO end\r\nECHO %1\r\nSHIFT\r\nGOTO loop\r\n:end\r\n", "a b c d e f g h i j k",
-            "a|b|c|d|e|f|g|h|i|j|k" },
+        { ":loop\r\nIF \"%1\"==\"\" GOTO end\r\nECHO %1\r\nSHIFT\r\nGOTO loop\r\n:end\r\n",
+            "a b c d e f g h i j k", "a|b|c|d|e|f|g|h|i|j|k" },
         { "ECHO.\r\nECHO.dot\r\nECHO 100%%\r\nECHO %%1 is %1\r\n", "x", "|dot|100%|%1 is x" },
         { "ECHO ON\r\nECHO shown\r\n@ECHO hidden\r\n", "", "C:\\>ECHO shown|shown|hidden" },
     };
@@ -120,13 +122,16 @@ TEST_F(Batch, ForAtThePromptTakesOnePercentSign)
 TEST_F(Batch, WindowsStartsFromACalledFileOrAnIfAndNothingRunsAfter)
 {
     t.put("C/NET.BAT", "@ECHO OFF\r\nECHO net\r\nWIN /S\r\nECHO net after\r\n");
-    for (char const* body : { "CALL C:\\NET.BAT\r\nECHO after\r\n",
-             "IF EXIST C:\\WINDOWS\\WIN.COM WIN /S\r\nECHO after\r\n",
-             "FOR %%W IN (WIN) DO %%W /S\r\nECHO after\r\n" }) {
+    for (char const* body :
+        { "CALL C:\\NET.BAT\r\nECHO after\r\n", "IF EXIST C:\\WINDOWS\\WIN.COM WIN /S\r\nECHO after\r\n",
+            "FOR %%W IN (WIN) DO %%W /S\r\nECHO after\r\n" }) {
         SCOPED_TRACE(body);
-        CommandInterpreter fresh(t.dos, env, DosProcess {},
-            [this](std::string const&, std::span<std::uint8_t const> image, std::vector<std::string> const& argv,
-                DosPrint const& print) { return pc::dos::testing::run_test_program(t.dos, image, argv, print); },
+        CommandInterpreter fresh(
+            t.dos, env, DosProcess {},
+            [this](std::string const&, std::span<std::uint8_t const> image,
+                std::vector<std::string> const& argv, DosPrint const& print) {
+                return pc::dos::testing::run_test_program(t.dos, image, argv, print);
+            },
             [this](std::string_view line) { out.emplace_back(line); });
         t.put("C/T.BAT", std::string("@ECHO OFF\r\n") + body);
         out.clear();
@@ -178,8 +183,9 @@ TEST_F(Batch, PeriodAutoexecFilesRunToTheirEnd)
 {
     t.put("C/MOUSE/MOUSE.COM", "PRINT Mouse driver installed");
     t.put("C/NET/NET.EXE", "PRINT net");
-    t.put("C/NET/STARTNET.BAT", "@ECHO OFF\r\nC:\\NET\\NET START %1\r\nIF ERRORLEVEL 1 GOTO fail\r\nGOTO end\r\n"
-                                ":fail\r\nECHO Network did not start\r\n:end\r\n");
+    t.put("C/NET/STARTNET.BAT",
+        "@ECHO OFF\r\nC:\\NET\\NET START %1\r\nIF ERRORLEVEL 1 GOTO fail\r\nGOTO end\r\n"
+        ":fail\r\nECHO Network did not start\r\n:end\r\n");
     t.put("C/BAT/A.BAT", "");
     t.put("C/BAT/B.BAT", "");
     t.put("C/AUTOEXEC.BAT",
@@ -203,8 +209,9 @@ TEST_F(Batch, PeriodAutoexecFilesRunToTheirEnd)
         ":end\r\n");
     // With the menu set to the prompt the file goes past WIN to its end.
     env.set("MENU", "2");
-    EXPECT_EQ(run("C:\\AUTOEXEC"), "Mouse driver installed|net START,WORKGROUP|Batch file C:\\BAT\\A.BAT|"
-                                  "Batch file C:\\BAT\\B.BAT||1. Windows|2. DOS prompt|Type WIN to start Windows.");
+    EXPECT_EQ(run("C:\\AUTOEXEC"),
+        "Mouse driver installed|net START,WORKGROUP|Batch file C:\\BAT\\A.BAT|"
+        "Batch file C:\\BAT\\B.BAT||1. Windows|2. DOS prompt|Type WIN to start Windows.");
     EXPECT_FALSE(shell.windows_requested());
 
     // Without it, the file starts Windows where its WIN line stands.

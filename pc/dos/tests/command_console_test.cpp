@@ -119,7 +119,8 @@ TEST_F(CommandTest, InteractivePromptRunsTypedLinesUntilExit)
     t.put("C/DOS/HELLO.EXE", "PRINT hello");
     env.set("PATH", "C:\\DOS");
     env.set("PROMPT", "[$P]$G");
-    TypedKeys keys("CD WINDOWS\nECHO typo{BS}{BS}{BS}{BS}fixed\nHELLO world\nPAUSE\n ask{BREAK}EXIT\nECHO never\n");
+    TypedKeys keys(
+        "CD WINDOWS\nECHO typo{BS}{BS}{BS}{BS}fixed\nHELLO world\nPAUSE\n ask{BREAK}EXIT\nECHO never\n");
     out.clear();
     int status = shell.run_interactive(keys);
     EXPECT_EQ(status, 0);

@@ -51,8 +51,9 @@ public:
             char const* name;
             Kind kind;
         } const names[] = { { "{LEFT}", Kind::Left }, { "{RIGHT}", Kind::Right }, { "{HOME}", Kind::Home },
-            { "{END}", Kind::End }, { "{INS}", Kind::Insert }, { "{DEL}", Kind::Delete }, { "{BS}", Kind::Backspace },
-            { "{ESC}", Kind::Escape }, { "{F1}", Kind::F1 }, { "{F3}", Kind::F3 }, { "{BREAK}", Kind::Break } };
+            { "{END}", Kind::End }, { "{INS}", Kind::Insert }, { "{DEL}", Kind::Delete },
+            { "{BS}", Kind::Backspace }, { "{ESC}", Kind::Escape }, { "{F1}", Kind::F1 },
+            { "{F3}", Kind::F3 }, { "{BREAK}", Kind::Break } };
         for (size_t i = 0; i < text.size();) {
             bool named = false;
             for (auto const& n : names) {

@@ -55,7 +55,8 @@ TEST_F(Redirection, OutputInputAndPipesAsDosHasThem)
         { "", "ECHO x >", "Syntax error", "" },
         { "", "MORE < MISSING.TXT", "File not found", "" },
         { "IN.TXT=one\r\ntwo\r\n", "MORE < IN.TXT", "one|two", "IN.TXT=one\r\ntwo\r\n" },
-        { "IN.TXT=one\r\n\x1Ahidden", "MORE<IN.TXT >OUT.TXT", "", "IN.TXT=one\r\n\x1Ahidden;OUT.TXT=one\r\n" },
+        { "IN.TXT=one\r\n\x1Ahidden", "MORE<IN.TXT >OUT.TXT", "",
+            "IN.TXT=one\r\n\x1Ahidden;OUT.TXT=one\r\n" },
         // The pipe's file is made in TEMP (here the root without a TEMP) and removed.
         { "A.TXT=alpha\r\n", "TYPE A.TXT | MORE", "alpha", "A.TXT=alpha\r\n" },
         { "A.TXT=alpha\r\n", "TYPE A.TXT | MORE | MORE > B.TXT", "", "A.TXT=alpha\r\n;B.TXT=alpha\r\n" },
