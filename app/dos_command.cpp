@@ -3,8 +3,8 @@
 #include "app/command.h"
 #include "app/powered_machine.h"
 #include "pc/dos/command.h"
-#include "win16/kernel/events.h"
-#include "win16/kernel/loader.h"
+#include "win16/host/events.h"
+#include "win16/host/programs.h"
 
 #include <cstdio>
 #include <string>
@@ -23,10 +23,10 @@ namespace {
         {
             PoweredScope scope(pm);
             pc::dos::CommandInterpreter shell(*pm.dos, pm.environment, pc::dos::DosProcess {},
-                win16::kernel::dos_program_runner(), [](std::string_view text) {
+                win16::host::dos_program_runner(), [](std::string_view text) {
                     std::fwrite(text.data(), 1, text.size(), stdout);
                     std::fputc('\n', stdout);
-                    win16::session_events().dos_line(text);
+                    win16::host::report_dos_line(text);
                 });
             errorlevel = shell.run_line(line);
             if (shell.windows_requested()) {
