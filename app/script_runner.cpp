@@ -246,9 +246,8 @@ namespace {
             if (auto e = wait_until(entry_shown, what, ok); e.code != ExitOk)
                 return e;
             if (!ok) {
-                LRESULT count = SendMessage(c, CB_GETCOUNT, 0, 0);
                 fail("no entry " + std::to_string(index) + " in " + st.target.describe() + " (it has "
-                    + std::to_string(count) + ")");
+                    + std::to_string(host::list_entries(c).size()) + ")");
                 return { ExitFailure, {} };
             }
             host::click_at(pt.x, pt.y, 1);
