@@ -5,8 +5,8 @@
 #include "app/command.h"
 #include "app/powered_machine.h"
 #include "pc/dos/command.h"
-#include "win16/kernel/events.h"
-#include "win16/kernel/loader.h"
+#include "win16/host/events.h"
+#include "win16/host/programs.h"
 
 #include <cstdio>
 #include <poll.h>
@@ -158,12 +158,12 @@ namespace {
             StdinKeys keys;
             bool redraw = interactive && keys.tty();
             pc::dos::CommandInterpreter shell(*pm.dos, pm.environment, pc::dos::DosProcess {},
-                win16::kernel::dos_program_runner(), [redraw](std::string_view text) {
+                win16::host::dos_program_runner(), [redraw](std::string_view text) {
                     if (redraw)
                         std::fputs("\r\x1B[K", stdout);
                     std::fwrite(text.data(), 1, text.size(), stdout);
                     std::fputc('\n', stdout);
-                    win16::session_events().dos_line(text);
+                    win16::host::report_dos_line(text);
                 });
             errorlevel = interactive ? shell.run_interactive(keys) : shell.run_line(line);
             if (shell.windows_requested()) {
@@ -181,10 +181,8 @@ namespace {
         "run a line at the DOS prompt (C:\\) through COMMAND.COM: its built-ins (DIR, COPY, TYPE, IF, FOR, "
         "...), redirection and pipes, or a program on the PATH; exit status is the errorlevel of the last "
         "program (built-ins 0, \"Bad command or file name\" 1). --interactive: the prompt itself, reading "
-        "typed "
-        "lines from standard input until EXIT or its end. VQ472A.EXE CR52 CR41 sets the refresh registers; "
-        "the "
-        "DOS parts of VQ472A.EXE and INSTALL.EXE end with 0 (registers written), 1 (\"This program requires "
+        "typed lines from standard input until EXIT or its end. VQ472A.EXE CR52 CR41 sets the refresh "
+        "registers; the DOS parts of VQ472A.EXE and INSTALL.EXE end with 0 (registers written), 1 (\"This program requires "
         "Microsoft Windows.\") or 2 (\"Invalid display card.\")",
         { { "interactive", false, "the DOS prompt, reading typed lines from standard input" } }, false, true,
         cmd_dos });

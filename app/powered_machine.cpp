@@ -4,8 +4,8 @@
 #include "dospart/dos_output.h"
 #include "pc/dos/command.h"
 #include "pc/dos/dos_env.h"
-#include "win16/kernel/events.h"
-#include "win16/kernel/loader.h"
+#include "win16/host/events.h"
+#include "win16/host/programs.h"
 #include "win16/kernel/module_registry.h"
 
 #include <cstdio>
@@ -76,8 +76,8 @@ void power_on(PoweredMachine& pm)
     if (pm.dos->stat("C:\\AUTOEXEC.BAT", entry) != pc::dos::Error::None)
         return;
     pc::dos::CommandInterpreter shell(*pm.dos, pm.environment, pm.dos->current_process(),
-        win16::kernel::dos_program_runner(),
-        [](std::string_view line) { win16::session_events().dos_line(line); });
+        win16::host::dos_program_runner(),
+        [](std::string_view line) { win16::host::report_dos_line(line); });
     shell.run_batch("C:\\AUTOEXEC.BAT");
     if (auto const& stop = shell.bound_stop())
         pm.autoexec_stopped = stop->file + " line " + std::to_string(stop->line)

@@ -2,7 +2,7 @@
 // COMMAND.COM, the refresh registers set by the mode utility's DOS part at the prompt and
 // from AUTOEXEC.BAT, and files arranged with the built-ins.
 #include "app/tests/session_tool.h"
-#include "win16/kernel/module_stub.h"
+#include "win16/host/programs.h"
 
 #include <fstream>
 #include <string>
@@ -20,7 +20,7 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         // A copy of the mode utility on drive C, as a person would put one there.
-        auto stub = win16::make_module_stub("VQ472A", 4096);
+        auto stub = win16::host::make_module_stub("VQ472A", 4096);
         std::ofstream(machine() / "C" / "VQ472A.EXE", std::ios::binary)
             .write(reinterpret_cast<char const*>(stub.data()), static_cast<std::streamsize>(stub.size()));
     }
