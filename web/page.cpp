@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -153,6 +154,29 @@ void run_interactive()
     saved();
 }
 
+// An uploaded machine folder becomes the page's machine once it opens as a machine does;
+// a folder that does not leaves the current machine as it is.
+int import_machine(std::string const& folder)
+{
+    std::string error;
+    if (!pc::MachineDir::open(folder, error)) {
+        std::fprintf(stderr, "q472: the uploaded machine does not open: %s\n", error.c_str());
+        return app::ExitMachine;
+    }
+    std::error_code ec;
+    auto target = pc::MachineDir::default_path();
+    std::filesystem::remove_all(target, ec);
+    std::filesystem::create_directories(target.parent_path(), ec);
+    std::filesystem::copy(folder, target, std::filesystem::copy_options::recursive, ec);
+    std::filesystem::remove_all(folder, ec);
+    if (ec) {
+        std::fprintf(stderr, "q472: cannot take the uploaded machine: %s\n", ec.message().c_str());
+        return app::ExitMachine;
+    }
+    std::printf("q472: the uploaded machine is in place\n");
+    return app::ExitOk;
+}
+
 }
 
 extern "C" {
@@ -218,6 +242,13 @@ int main()
         g_requests.pop_front();
         if (words.size() == 1 && words[0] == "power-cycle") {
             g_power_cycle = true;
+            continue;
+        }
+        if (words.size() == 2 && words[0] == "import-machine") {
+            EM_ASM({ Q472Page.busy(true); });
+            int code = import_machine(words[1]);
+            EM_ASM({ Q472Page.busy(false, $0); }, code);
+            saved();
             continue;
         }
         EM_ASM({ Q472Page.busy(true); });
