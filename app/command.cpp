@@ -2,6 +2,7 @@
 #include "app/command.h"
 #include "app/machine_template.h"
 #include "app/run_time_files.h"
+#include "q472_install_dirs.h"
 #include "pc/machine_dir.h"
 
 #include <algorithm>
@@ -258,6 +259,10 @@ int run(std::vector<std::string> const& argv)
             break;
         if (a == "--help" || a == "-h") {
             print_help(stdout);
+            return ExitOk;
+        }
+        if (a == "--version") {
+            std::printf("q472 %s\n", Q472_VERSION);
             return ExitOk;
         }
     }

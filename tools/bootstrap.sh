@@ -11,6 +11,7 @@ PACKAGES=(
     fonts-liberation fonts-unifont
     xvfb x11-apps xauth
     mscompress libmspack-dev edid-decode
+    dpkg-dev groff-base man-db bsdextrautils
     dosfstools mtools
 )
 
