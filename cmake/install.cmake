@@ -6,6 +6,8 @@
 #   lib/q472/                                 shared objects it loads on demand
 #   share/man/man1/q472.1.gz                  made from `q472 help` at build time
 #   share/bash-completion/completions/q472    likewise
+# A shared object the tool loads (the window front end) is installed by naming its target
+# in the global property Q472_PLUGINS; the binary looks for it in app::run_time_files().
 include(GNUInstallDirs)
 
 set(Q472_PLUGIN_INSTALL_DIR ${CMAKE_INSTALL_LIBDIR}/q472)
@@ -60,6 +62,10 @@ add_custom_command(OUTPUT ${q472_man}.gz
 add_custom_target(q472_docs ALL DEPENDS ${q472_man}.gz ${q472_completion})
 
 install(TARGETS q472 RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+get_property(q472_plugins GLOBAL PROPERTY Q472_PLUGINS)
+foreach(p ${q472_plugins})
+    install(TARGETS ${p} LIBRARY DESTINATION ${Q472_PLUGIN_INSTALL_DIR})
+endforeach()
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/template/ DESTINATION ${Q472_DATA_INSTALL_DIR}/template
     PATTERN README.md EXCLUDE)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/app/tour/ DESTINATION ${Q472_DATA_INSTALL_DIR}/tour
