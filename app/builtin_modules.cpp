@@ -1,17 +1,29 @@
-// Registration of the built-in modules. The programs live in static libraries, so each is
-// named here once; otherwise the linker would leave out a program nothing else calls.
+// The programs this build carries, each named once by its module record. A stub file on a
+// simulated disk names one of them; Windows' own modules (COMMAND, PROGMAN) come with the
+// platform.
 #include "app/builtin_modules.h"
-#include "dimwell/dialogs.h"
+#include "dimwell/module.h"
+#include "install/module.h"
+#include "vqmode/module.h"
 #include "win16/percent/percent.h"
-#include "win16/progman/progman.h"
 
 namespace app {
 
+namespace {
+
+    win16::kernel::Module const* const Programs[] = {
+        &vqmode::Vq472aModule,
+        &install::InstallModule,
+        &dimwell::DimwellModule,
+        &win16::percent::PercentModule,
+    };
+
+}
+
 void register_builtin_modules()
 {
-    win16::progman::progman_module();
-    win16::percent::register_percent_module();
-    dimwell::RegisterDimwellModule();
+    for (auto const* program : Programs)
+        win16::kernel::register_module(*program);
 }
 
 }

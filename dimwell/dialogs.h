@@ -112,7 +112,4 @@ WORD StandByCountdown(void);
 void SetDisplayPower(BYTE bCode);
 void ShowCountdown(WORD wSeconds);
 
-// Makes the module known to the loader; the linker keeps the program through this call.
-void RegisterDimwellModule(void);
-
 }

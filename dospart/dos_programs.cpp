@@ -1,7 +1,7 @@
 // The DOS programs in front of VQ472A.EXE and INSTALL.EXE. VQ472A's writes the refresh
 // registers from AUTOEXEC.BAT; INSTALL's only says that Windows is needed.
 #include "dospart/dos_adapter.h"
-#include "dospart/dos_output.h"
+#include "dospart/dos_programs.h"
 
 static const char szInvalidCard[] = "Invalid display card.\n";
 static const char szNeedsWindows[] = "This program requires Microsoft Windows.\n";

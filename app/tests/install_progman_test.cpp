@@ -3,7 +3,7 @@
 // when SYSTEM.INI refuses a deletion, and the items of the new group started from it.
 #include "install_fixture.h"
 
-#include "win16/kernel/module_registry.h"
+#include "win16/kernel/module.h"
 #include "win16/kernel/module_stub.h"
 #include "win16/progman/progman.h"
 #include "win16/user/screen.h"
@@ -80,7 +80,7 @@ class InstallGroup : public InstallSession {
 protected:
     void put_server()
     {
-        win16::kernel::register_builtin({ .name = "DDETEST", .win_main = ServerMain });
+        win16::kernel::register_module({ .name = "DDETEST", .win_main = ServerMain });
         auto stub = win16::make_module_stub("DDETEST", 256);
         installtest::write_text(windows() / "DDETEST.EXE", std::string(stub.begin(), stub.end()));
         g_servers = {};

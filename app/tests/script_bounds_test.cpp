@@ -42,8 +42,10 @@ int busy_main(HINSTANCE, HINSTANCE, LPSTR, int)
     }
 }
 
-win16::kernel::ModuleRegistrar g_spin({ "SPIN", spin_main, nullptr });
-win16::kernel::ModuleRegistrar g_busy({ "BUSY", busy_main, nullptr });
+win16::kernel::Module const TestModules[] = {
+    { .name = "SPIN", .win_main = spin_main },
+    { .name = "BUSY", .win_main = busy_main },
+};
 
 class ScriptBounds : public testing::Test {
 protected:
@@ -59,6 +61,8 @@ protected:
         m_machine = m_dir->make_machine(error);
         m_machine->power_on();
         m_dos = pc::dos::make_dos(*m_dir);
+        for (auto const& m : TestModules)
+            win16::kernel::register_module(m);
         for (auto name : { "SPIN", "BUSY" }) {
             auto stub = win16::make_module_stub(name, 128);
             std::ofstream(m_root / "C" / "WINDOWS" / (std::string(name) + ".EXE"), std::ios::binary)
