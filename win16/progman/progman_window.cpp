@@ -66,15 +66,6 @@ namespace {
         return -1;
     }
 
-    std::string program_of(std::string const& command_line)
-    {
-        auto start = command_line.find_first_not_of(' ');
-        if (start == std::string::npos)
-            return {};
-        auto end = command_line.find(' ', start);
-        return command_line.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    }
-
     // The directory part of a DOS path ("C:\WINDOWS" for "C:\WINDOWS\X.EXE", "C:\" for
     // "C:\X.EXE"), or empty when it has none.
     std::string directory_of(std::string const& path)
