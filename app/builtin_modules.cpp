@@ -1,11 +1,10 @@
 // The programs this build carries, each named once by its module record. A stub file on a
-// simulated disk names one of them; Windows' own modules (COMMAND, PROGMAN) come with the
-// platform.
+// simulated disk names one of them; the stand-in's own modules come with it.
 #include "app/builtin_modules.h"
 #include "dimwell/module.h"
 #include "install/module.h"
 #include "vqmode/module.h"
-#include "win16/percent/percent.h"
+#include "win16/host/programs.h"
 
 namespace app {
 
@@ -15,15 +14,10 @@ namespace {
         &vqmode::Vq472aModule,
         &install::InstallModule,
         &dimwell::DimwellModule,
-        &win16::percent::PercentModule,
     };
 
 }
 
-void register_builtin_modules()
-{
-    for (auto const* program : Programs)
-        win16::kernel::register_module(*program);
-}
+void register_builtin_modules() { win16::host::add_modules(Programs); }
 
 }

@@ -1,8 +1,8 @@
 // The tool's side of the PC's life cycle: which runner starts the programs AUTOEXEC.BAT
 // names, where its lines go, and how a failure is reported.
 #include "app/powered_machine.h"
-#include "win16/kernel/events.h"
-#include "win16/kernel/loader.h"
+#include "win16/host/events.h"
+#include "win16/host/programs.h"
 
 #include <cstdio>
 
@@ -12,8 +12,8 @@ namespace {
 
     pc::dos::StartUp start_up()
     {
-        return { win16::kernel::dos_program_runner(),
-            [](std::string_view line) { win16::session_events().dos_line(line); } };
+        return { win16::host::dos_program_runner(),
+            [](std::string_view line) { win16::host::report_dos_line(line); } };
     }
 
 }
@@ -28,19 +28,27 @@ int open_powered_machine(Context& ctx, PoweredMachine& out)
         std::fprintf(stderr, "q472: %s\n", error.c_str());
         return ExitMachine;
     }
-    return ExitOk;
+    return out.powered_on_now ? power_on_outcome(out) : ExitOk;
 }
 
 void power_on(PoweredMachine& pm) { pc::dos::power_on(pm, start_up()); }
 
+int power_on_outcome(PoweredMachine const& pm)
+{
+    if (pm.autoexec_stopped.empty())
+        return ExitOk;
+    std::fprintf(stderr, "q472: %s\n", pm.autoexec_stopped.c_str());
+    return ExitFailure;
+}
+
 int save_powered_machine(PoweredMachine& pm)
 {
-    std::string error;
-    if (!pc::dos::save_powered_machine(pm, error)) {
+    auto outcome = pc::dos::save_machine(pm);
+    for (auto const& error : outcome.errors)
         std::fprintf(stderr, "q472: %s\n", error.c_str());
-        return ExitMachine;
-    }
-    return ExitOk;
+    if (!outcome.images_saved)
+        return ExitFailure;
+    return outcome.state_saved ? ExitOk : ExitMachine;
 }
 
 }

@@ -31,6 +31,7 @@ void power_on(PoweredMachine& pm, StartUp const& start_up)
     pm.powered_on_now = true;
     pm.windows_line = false;
     pm.windows_arguments.clear();
+    pm.autoexec_stopped.clear();
     std::string config;
     pm.dos->read_file("C:\\CONFIG.SYS", config);
     pm.environment = DosEnvironment::at_power_on(config);
@@ -44,16 +45,29 @@ void power_on(PoweredMachine& pm, StartUp const& start_up)
     CommandInterpreter shell(
         *pm.dos, pm.environment, pm.dos->current_process(), start_up.runner, start_up.lines);
     shell.run_batch("C:\\AUTOEXEC.BAT");
+    if (auto const& stop = shell.bound_stop())
+        pm.autoexec_stopped = stop->file + " line " + std::to_string(stop->line)
+            + ": still running after 60 s of virtual time (a GOTO loop?); the batch file was stopped there";
     pm.windows_line = shell.windows_requested();
     pm.windows_arguments = shell.windows_arguments();
     // The prompt (and Windows started from it) stays where AUTOEXEC.BAT left it.
     pm.dos->current_process() = shell.process();
 }
 
-bool save_powered_machine(PoweredMachine& pm, std::string& error)
+SaveOutcome save_machine(PoweredMachine& pm)
 {
+    SaveOutcome outcome;
     pm.environment.save(pm.dir->state());
-    return pm.dir->save(*pm.machine, error);
+    std::string error;
+    if (!commit_floppy_images(*pm.dos, error)) {
+        outcome.images_saved = false;
+        outcome.errors.push_back(error);
+    }
+    if (!pm.dir->save(*pm.machine, error)) {
+        outcome.state_saved = false;
+        outcome.errors.push_back(error);
+    }
+    return outcome;
 }
 
 }

@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace pc::dos {
 
@@ -27,6 +28,8 @@ struct PoweredMachine {
     // stays at the DOS prompt.
     bool windows_line = false;
     std::string windows_arguments;
+    // AUTOEXEC.BAT ran into the batch time bound (a GOTO loop): why, naming file and line.
+    std::string autoexec_stopped;
 };
 
 // What COMMAND.COM needs from outside while the PC starts: the runner of the executables
@@ -44,9 +47,16 @@ bool open_powered_machine(
 // registers from their start table, a fresh DOS environment from CONFIG.SYS and a fresh
 // prompt, then AUTOEXEC.BAT on drive C.
 void power_on(PoweredMachine& pm, StartUp const& start_up);
-// Writes the machine's state back (state.ini with the DOS environment, cmos.bin). False
-// with a message on an I/O error.
-bool save_powered_machine(PoweredMachine& pm, std::string& error);
+// Writes back what a command changed: the floppy images first (an image disk takes what
+// was written to it only now, so a command that does not save leaves every image as it
+// was), then the machine's state (state.ini with the DOS environment, cmos.bin), which is
+// written even when an image could not be. Each failure adds its message to `errors`.
+struct SaveOutcome {
+    bool images_saved = true;
+    bool state_saved = true;
+    std::vector<std::string> errors;
+};
+SaveOutcome save_machine(PoweredMachine& pm);
 
 // Makes the machine, its drives and its environment current for the programs, the
 // platform and COMMAND.COM for as long as it lives.

@@ -89,8 +89,8 @@ TEST_F(PowerOn, AMachineLeftOnIsOpenedWithoutAutoexecAndKeepsItsEnvironment)
         Started started;
         PoweredMachine pm;
         ASSERT_TRUE(open(pm, started));
-        std::string error;
-        ASSERT_TRUE(save_powered_machine(pm, error)) << error;
+        auto saved = save_machine(pm);
+        ASSERT_TRUE(saved.images_saved && saved.state_saved) << ::testing::PrintToString(saved.errors);
     }
     Started started;
     PoweredMachine pm;
