@@ -239,7 +239,8 @@ FontInstance::FontInstance(FaceFile& face, FaceFile* fallback, int pixels_per_em
     tm.tmMaxCharWidth = std::max(glyph(U'W').advance, glyph(U'M').advance);
     if (f->face_flags & FT_FACE_FLAG_FIXED_WIDTH)
         tm.tmMaxCharWidth = tm.tmAveCharWidth;
-    tm.tmWeight = (lf.lfWeight >= FW_SEMIBOLD || (m_face_name == "System" && !scalable)) ? FW_BOLD : FW_NORMAL;
+    tm.tmWeight
+        = (lf.lfWeight >= FW_SEMIBOLD || (m_face_name == "System" && !scalable)) ? FW_BOLD : FW_NORMAL;
     tm.tmItalic = lf.lfItalic ? 1 : 0;
     tm.tmUnderlined = lf.lfUnderline ? 1 : 0;
     tm.tmStruckOut = lf.lfStrikeOut ? 1 : 0;
@@ -374,9 +375,10 @@ FontInstance const* realise_font(LOGFONT const& lf)
         }
     }
     ppem = std::clamp(ppem, 1, 512);
-    // Ideographs and other characters the strike lacks keep Unifont's own 16-pixel design
-    // (20 with large fonts) beside the system font's Latin.
-    int fallback_ppem = family == Family::System ? 16 * dpi / 96 : ppem;
+    // Ideographs and other characters the strike lacks keep Unifont's own 16-pixel bitmap
+    // design beside the system font's Latin, with large fonts too: scaled up they would
+    // be blurred outlines and push the baseline below what fixed-size fields can hold.
+    int fallback_ppem = family == Family::System ? 16 : ppem;
     bool embolden = family == Family::Unifont && bold;
     auto key
         = std::make_tuple(static_cast<int>(family), ppem * 1024 + std::max(0, std::min(lf.lfHeight, 1023)),
