@@ -11,6 +11,7 @@ PACKAGES=(
     fonts-liberation fonts-unifont xfonts-75dpi xfonts-100dpi
     xvfb x11-apps xauth
     mscompress libmspack-dev edid-decode
+    dosfstools mtools
 )
 
 missing=()
