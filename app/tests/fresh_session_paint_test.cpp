@@ -3,7 +3,7 @@
 // behind (a shared brush, a subclassed handle) may show in the next one. Each dialog is
 // compared pixel for pixel with the same dialog in a fresh session on the same machine.
 #include "app/tests/session_tool.h"
-#include "win16/gdi/png_writer.h"
+#include "win16/host/screen.h"
 
 #include <fstream>
 #include <string>
@@ -39,9 +39,9 @@ protected:
     void expect_same_pixels(std::string const& name)
     {
         std::string error;
-        auto a = win16::gdi::read_png((m_dir / ("after-" + name + ".png")).string(), error);
+        auto a = win16::host::read_png((m_dir / ("after-" + name + ".png")).string(), error);
         ASSERT_TRUE(a) << name << ": " << error;
-        auto b = win16::gdi::read_png((m_dir / ("fresh-" + name + ".png")).string(), error);
+        auto b = win16::host::read_png((m_dir / ("fresh-" + name + ".png")).string(), error);
         ASSERT_TRUE(b) << name << ": " << error;
         ASSERT_EQ(a->width(), b->width()) << name;
         ASSERT_EQ(a->height(), b->height()) << name;

@@ -2,7 +2,7 @@
 // countdown hold their whole text: a band too low for the system font clips its glyphs,
 // which leaves ink on the band's first or last row; text that fits keeps a clear row.
 #include "app/tests/session_tool.h"
-#include "win16/gdi/png_writer.h"
+#include "win16/host/screen.h"
 
 #include <fstream>
 #include <iterator>
@@ -11,7 +11,7 @@
 namespace {
 
 using namespace q472_testing;
-using win16::gdi::Surface;
+using win16::host::Surface;
 
 constexpr std::uint32_t Black = 0x000000;
 constexpr std::uint32_t White = 0xFFFFFF;
@@ -76,7 +76,7 @@ TEST_P(LargeFontsFit, NoGlyphOfTheCaptionMenuBarOrCountdownIsCut)
     ASSERT_EQ(r.status, 0) << r.err;
     ASSERT_NE(r.out.find(c.large ? "256 60 Hz" : "16 60 Hz"), std::string::npos) << r.out;
     std::string error;
-    auto png = win16::gdi::read_png(shot.string(), error);
+    auto png = win16::host::read_png(shot.string(), error);
     ASSERT_TRUE(png) << error;
     Surface const& s = *png;
 
