@@ -1,6 +1,7 @@
 // The 3-D kit: per-task registration, automatic subclassing of the task's dialogs, and the
 // subclass that paints dialog, static and button backgrounds in the button face colour.
 // Edits, combo boxes and group boxes draw their own 3-D edges when their dialog has the look.
+#include "win16/gdi/ownership.h"
 #include "win16/kernel/task.h"
 #include "win16/user/controls/dialog_look.h"
 #include "win16/user/window.h"
@@ -105,10 +106,36 @@ bool subclass(HWND hwnd, DWORD flags)
     return true;
 }
 
+// The kit's brush is shared by every task that uses the kit, as the library's own data
+// would be; it lives from the first use until no registered task is left, so that neither
+// the end of the task that happened to make it nor the end of a session leaves a dead
+// handle behind for the next program.
+void release_face()
+{
+    if (g_face)
+        DeleteObject(g_face);
+    g_face = 0;
+}
+
 void forget_task(kernel::Task& task, bool)
 {
     g_registered.erase(task.instance);
     g_automatic.erase(task.instance);
+    // A dialog of the task that did not get its WM_NCDESTROY through the subclass (a task
+    // that was ended) must not leave its handle marked: a later window given the same
+    // handle would count as having the look and never get it.
+    for (auto it = g_dialogs.begin(); it != g_dialogs.end();) {
+        auto* w = user::find_window(it->first);
+        if (w && w->task != &task && task_instance_of(it->first) != task.instance) {
+            ++it;
+            continue;
+        }
+        if (w && w->proc == subclass_proc)
+            w->proc = it->second.previous;
+        it = g_dialogs.erase(it);
+    }
+    if (g_registered.empty())
+        release_face();
 }
 
 void dialog_seen(HWND dialog)
@@ -139,6 +166,7 @@ HBRUSH face_brush()
     if (!g_face) {
         g_face_colour = GetSysColor(COLOR_BTNFACE);
         g_face = CreateSolidBrush(g_face_colour);
+        gdi::disown_object(g_face);
     }
     return g_face;
 }
@@ -161,7 +189,10 @@ BOOL Ctl3dRegister(HINSTANCE hInstance)
 BOOL Ctl3dUnregister(HINSTANCE hInstance)
 {
     ctl3d::g_automatic.erase(hInstance);
-    return ctl3d::g_registered.erase(hInstance) ? TRUE : FALSE;
+    bool was = ctl3d::g_registered.erase(hInstance) != 0;
+    if (ctl3d::g_registered.empty())
+        ctl3d::release_face();
+    return was ? TRUE : FALSE;
 }
 
 BOOL Ctl3dAutoSubclass(HINSTANCE hInstance)
@@ -175,10 +206,8 @@ BOOL Ctl3dAutoSubclass(HINSTANCE hInstance)
 BOOL Ctl3dColorChange()
 {
     COLORREF now = GetSysColor(COLOR_BTNFACE);
-    if (ctl3d::g_face && now != ctl3d::g_face_colour) {
-        DeleteObject(ctl3d::g_face);
-        ctl3d::g_face = 0;
-    }
+    if (ctl3d::g_face && now != ctl3d::g_face_colour)
+        ctl3d::release_face();
     ctl3d::face_brush();
     for (auto& [hwnd, sc] : ctl3d::g_dialogs)
         InvalidateRect(hwnd, nullptr, TRUE);
