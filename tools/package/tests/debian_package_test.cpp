@@ -25,7 +25,8 @@ TEST(DebianPackage, UnpackedRunsAndNamesWhatItNeeds)
     // dpkg-shlibdeps found the libraries; the fonts are read as files, so they are named.
     Shell depends = shell("dpkg-deb -f " + sh_quote(deb) + " Depends");
     ASSERT_EQ(depends.status, 0) << depends.output;
-    for (char const* p : { "libc6", "libstdc++6", "libpng16-16", "libfreetype6", "fonts-liberation", "fonts-unifont" })
+    for (char const* p : { "libc6", "libstdc++6", "libpng16-16", "libfreetype6", "fonts-liberation", "fonts-unifont",
+             "xfonts-75dpi", "xfonts-100dpi" })
         EXPECT_NE(depends.output.find(p), std::string::npos) << p << " in " << depends.output;
 
     fs::path root = scratch.path / "root";
