@@ -30,6 +30,8 @@ WORD g_buttons = 0;
 // as tasks take them, so GetKeyState answers for the message being handled.
 BYTE g_hardware_keys[256];
 BYTE g_message_keys[256];
+// The BIOS turns NumLock on when the PC starts, and Windows takes the lights as it finds them.
+[[maybe_unused]] bool const g_numlock_at_start = (g_hardware_keys[VK_NUMLOCK] = g_message_keys[VK_NUMLOCK] = 0x01, true);
 
 void set_key(BYTE* table, UINT vk, bool down)
 {
@@ -208,11 +210,12 @@ bool g_swallowed[256];
 void key_stroke(UINT vk, bool down, UINT scan, bool alt)
 {
     vk &= 0xFF;
-    vk = keypad_key(vk, (g_hardware_keys[VK_NUMLOCK] & 0x01) != 0);
+    // A keypad key keeps its own scan code whatever NumLock makes of its virtual key.
     if (!scan) {
         if (auto const* k = key_by_vk(vk))
             scan = k->scan | (k->extended ? 0x100u : 0u);
     }
+    vk = keypad_key(vk, (g_hardware_keys[VK_NUMLOCK] & 0x01) != 0);
     bool was_down = (g_hardware_keys[vk] & 0x80) != 0;
     set_key(g_hardware_keys, vk, down);
     if (g_swallowed[vk]) {
@@ -361,7 +364,6 @@ void reset_key_state()
     std::fill(std::begin(g_hardware_keys), std::end(g_hardware_keys), BYTE { 0 });
     std::fill(std::begin(g_message_keys), std::end(g_message_keys), BYTE { 0 });
     std::fill(std::begin(g_swallowed), std::end(g_swallowed), false);
-    // The BIOS turns NumLock on when the PC starts, and Windows takes the lights as it finds them.
     g_hardware_keys[VK_NUMLOCK] = g_message_keys[VK_NUMLOCK] = 0x01;
     g_buttons = 0;
     g_key_chars.clear();
