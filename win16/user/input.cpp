@@ -123,6 +123,30 @@ Window* target_at(POINT pt, LRESULT& hit)
     return hit_in(top_level(), pt, hit);
 }
 
+// The desktop belongs to no program, yet its mouse messages pass through a task's queue
+// like any others, so that the system's mouse hooks see every move and click on the bare
+// screen: they go to the task of the active window, or to the first task when none is active.
+void deliver_to_desktop(UINT client_msg)
+{
+    kernel::Task* task = nullptr;
+    if (auto* active = find_window(GetActiveWindow()))
+        task = active->task;
+    if (!task) {
+        for (auto* t : kernel::tasks()) {
+            if (t->state != kernel::TaskState::Ended) {
+                task = t;
+                break;
+            }
+        }
+    }
+    if (!task)
+        return;
+    POINT pt = cursor_position();
+    queue_of(*task).input.push_back(
+        make(desktop()->handle, client_msg, mouse_key_flags(), MAKELPARAM(static_cast<WORD>(pt.x), static_cast<WORD>(pt.y))));
+    wake(task);
+}
+
 void deliver_mouse(UINT client_msg, MouseButton button, bool down)
 {
     POINT pt = cursor_position();
@@ -132,6 +156,10 @@ void deliver_mouse(UINT client_msg, MouseButton button, bool down)
         w = find_window(cap);
     } else {
         w = target_at(pt, hit);
+        if (!w) {
+            deliver_to_desktop(client_msg);
+            return;
+        }
         w = enabled_target(w);
         if (w && (w->style & WS_DISABLED))
             return;
