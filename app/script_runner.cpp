@@ -16,6 +16,7 @@
 #include "win16/session/session.h"
 #include "win16/user/controls/combobox.h"
 #include "win16/user/input.h"
+#include "win16/user/keyboard.h"
 #include "win16/user/msgbox.h"
 #include "win16/user/runner.h"
 #include "win16/user/screen.h"
@@ -190,44 +191,6 @@ namespace {
         RunEnd run_step(Step const& st);
     };
 
-    // The key of a US keyboard that types an ASCII character; 0 for a character no key has.
-    UINT typing_key(unsigned char b)
-    {
-        if (b >= 0x80)
-            return 0;
-        if (std::isalpha(b))
-            return static_cast<UINT>(std::toupper(b));
-        if (std::isdigit(b))
-            return b;
-        static constexpr struct {
-            char const* chars;
-            UINT vk;
-        } Keys[] = { { " ", VK_SPACE }, { ";:", 0xBA }, { "=+", 0xBB }, { ",<", 0xBC }, { "-_", 0xBD },
-            { ".>", 0xBE }, { "/?", 0xBF }, { "`~", 0xC0 }, { "[{", 0xDB }, { "\\|", 0xDC }, { "]}", 0xDD },
-            { "'\"", 0xDE }, { ")", '0' }, { "!", '1' }, { "@", '2' }, { "#", '3' }, { "$", '4' }, { "%", '5' },
-            { "^", '6' }, { "&", '7' }, { "*", '8' }, { "(", '9' } };
-        for (auto const& k : Keys)
-            if (std::strchr(k.chars, b))
-                return k.vk;
-        return 0;
-    }
-
-    UINT key_char(script::KeyStroke const& k)
-    {
-        switch (k.vk) {
-        case VK_RETURN:
-            return '\r';
-        case VK_TAB:
-            return '\t';
-        case VK_ESCAPE:
-            return 0x1B;
-        case VK_SPACE:
-            return ' ';
-        default:
-            return k.alt && k.vk >= 'A' && k.vk <= 'Z' ? static_cast<UINT>(k.vk - 'A' + 'a') : 0;
-        }
-    }
-
     RunEnd Runner::run_step(Step const& st)
     {
         step = &st;
@@ -283,12 +246,7 @@ namespace {
             if (auto e = wait_settled(); e.code != ExitOk)
                 return e;
             auto const& k = st.key;
-            if (k.shift)
-                win16::user::key_event(VK_SHIFT, true);
-            win16::user::key_event(static_cast<UINT>(k.vk), true, static_cast<char>(key_char(k)), k.alt);
-            win16::user::key_event(static_cast<UINT>(k.vk), false, 0, k.alt);
-            if (k.shift)
-                win16::user::key_event(VK_SHIFT, false);
+            win16::user::press_keys({ static_cast<UINT>(k.vk), k.shift, k.ctrl, k.alt });
             return { ExitOk, {} };
         }
         case Op::Type: {
@@ -296,10 +254,12 @@ namespace {
                 return e;
             // One key at a time, each taken before the next comes, as a person types: the
             // character of a key is looked up by its key code when the key is translated.
-            for (char ch : to_session(st.text)) {
-                UINT vk = typing_key(static_cast<unsigned char>(ch));
-                win16::user::key_event(vk, true, ch);
-                win16::user::key_event(vk, false, 0);
+            std::string bytes = to_session(st.text);
+            int cp = win16::session_code_page();
+            for (size_t i = 0; i < bytes.size();) {
+                size_t n = i + 1 < bytes.size() && win16::is_lead_byte(cp, static_cast<unsigned char>(bytes[i])) ? 2 : 1;
+                win16::user::type_character(std::string_view(bytes).substr(i, n));
+                i += n;
                 if (auto e = wait_settled(); e.code != ExitOk)
                     return e;
             }
