@@ -1,6 +1,6 @@
 // Parsing of q472 scripts.
 #include "app/script.h"
-#include "win16/user/keyboard.h"
+#include "win16/host/input.h"
 
 #include <cctype>
 #include <charconv>
@@ -108,7 +108,7 @@ bool parse_target(std::string_view w, Target& t)
 // Key names are the keyboard's own (the window front end uses the same table).
 bool parse_key(std::string_view name, KeyStroke& k)
 {
-    auto combo = win16::user::parse_key_combo(name);
+    auto combo = win16::host::parse_key_combo(name);
     if (!combo)
         return false;
     k.vk = static_cast<int>(combo->vk);
