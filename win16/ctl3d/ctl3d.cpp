@@ -1,8 +1,8 @@
 // The 3-D kit: per-task registration, automatic subclassing of the task's dialogs, and the
 // subclass that paints dialog, static and button backgrounds in the button face colour.
 // Edits, combo boxes and group boxes draw their own 3-D edges when their dialog has the look.
-#include "win16/ctl3d/ctl3d_look.h"
 #include "win16/kernel/task.h"
+#include "win16/user/controls/dialog_look.h"
 #include "win16/user/window.h"
 
 #include <algorithm>
@@ -24,6 +24,10 @@ struct Subclass {
 std::map<HWND, Subclass> g_dialogs;
 HBRUSH g_face = 0;
 COLORREF g_face_colour = 0;
+
+// The brush the kit paints 3-D backgrounds with (COLOR_BTNFACE when last told).
+HBRUSH face_brush();
+void take_part();
 
 HINSTANCE task_instance_of(HWND hwnd)
 {
@@ -82,6 +86,7 @@ LRESULT subclass_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 
 bool subclass(HWND hwnd, DWORD flags)
 {
+    take_part();
     auto* w = user::find_window(hwnd);
     if (!w)
         return false;
@@ -106,10 +111,6 @@ void forget_task(kernel::Task& task, bool)
     g_automatic.erase(task.instance);
 }
 
-[[maybe_unused]] bool g_hooked = (kernel::add_task_end_hook(forget_task), true);
-
-}
-
 void dialog_seen(HWND dialog)
 {
     if (g_dialogs.count(dialog) || !is_dialog(dialog))
@@ -120,6 +121,18 @@ void dialog_seen(HWND dialog)
 }
 
 bool has_3d_look(HWND dialog) { return g_dialogs.count(dialog) != 0; }
+
+// The kit takes part in USER's drawing from the first call a task makes to it: from then
+// on the controls tell it of the dialogs they meet and ask it for their look.
+void take_part()
+{
+    static bool const s_taking_part = [] {
+        kernel::add_task_end_hook(forget_task);
+        user::controls::set_dialog_look({ .dialog_seen = dialog_seen, .has_3d_look = has_3d_look });
+        return true;
+    }();
+    (void)s_taking_part;
+}
 
 HBRUSH face_brush()
 {
@@ -132,12 +145,15 @@ HBRUSH face_brush()
 
 }
 
+}
+
 using namespace win16;
 
 BOOL Ctl3dRegister(HINSTANCE hInstance)
 {
     if (!hInstance)
         return FALSE;
+    ctl3d::take_part();
     ctl3d::g_registered.insert(hInstance);
     return TRUE;
 }
