@@ -2,7 +2,7 @@
 // files that replace their targets only once they are complete, or as a filter from standard
 // input to standard output.
 #include "app/command.h"
-#include "win16/kernel/szdd.h"
+#include "win16/host/lz.h"
 
 #include <cctype>
 #include <cerrno>
@@ -22,7 +22,7 @@ namespace app {
 
 namespace {
 
-    class FdReader final : public win16::ByteReader {
+    class FdReader final : public win16::host::ByteReader {
     public:
         explicit FdReader(int fd)
             : m_fd(fd)
@@ -47,7 +47,7 @@ namespace {
         int m_error = 0;
     };
 
-    class FdWriter final : public win16::ByteWriter {
+    class FdWriter final : public win16::host::ByteWriter {
     public:
         // early_writeback: a new file that is synced at the end. Its pages are sent to the disk
         // as they are written, so the final sync has little left to wait for.
@@ -117,7 +117,7 @@ namespace {
     }
 
     // The name a compressed file gets in a directory: its '_' replaced by the header's character.
-    std::string expanded_name(std::string name, win16::SzddHeader const& header, std::string& warning)
+    std::string expanded_name(std::string name, win16::host::SzddHeader const& header, std::string& warning)
     {
         if (name.empty() || name.back() != '_')
             return name;
@@ -133,7 +133,7 @@ namespace {
             warning = buf + name;
             return name;
         }
-        return win16::szdd_expanded_name(name, header.last_char);
+        return win16::host::szdd_expanded_name(name, header.last_char);
     }
 
     // Opens the source and works out its target. False (with the reason reported) when the
@@ -159,15 +159,15 @@ namespace {
             report(job.source, S_ISDIR(st.st_mode) ? "is a directory, not a file" : "is not a regular file");
             return false;
         }
-        BYTE head[win16::SzddHeaderSize];
+        BYTE head[win16::host::SzddHeaderSize];
         ssize_t n = ::pread(job.fd, head, sizeof head, 0);
         if (n < 0) {
             report(job.source, std::string("cannot be read: ") + std::strerror(errno));
             return false;
         }
-        win16::SzddHeader header;
-        bool compressed = win16::parse_szdd_header(std::span(head, static_cast<std::size_t>(n)), header);
-        if (compressed && header.mode != win16::SzddModeLzss) {
+        win16::host::SzddHeader header;
+        bool compressed = win16::host::parse_szdd_header(std::span(head, static_cast<std::size_t>(n)), header);
+        if (compressed && header.mode != win16::host::SzddModeLzss) {
             char buf[96];
             std::snprintf(buf, sizeof buf,
                 "compressed with an unknown method (mode byte 0x%02X); nothing written", header.mode);
@@ -190,22 +190,22 @@ namespace {
     }
 
     std::string describe(
-        win16::SzddCopyOutcome const& o, FdReader const& in, FdWriter const& out, std::string const& target)
+        win16::host::SzddCopyOutcome const& o, FdReader const& in, FdWriter const& out, std::string const& target)
     {
         switch (o.result) {
-        case win16::SzddCopyResult::Truncated:
+        case win16::host::SzddCopyResult::Truncated:
             return "the compressed data ends after " + std::to_string(o.written) + " of the "
                 + std::to_string(o.header.length) + " bytes its header declares";
-        case win16::SzddCopyResult::ReadError:
+        case win16::host::SzddCopyResult::ReadError:
             return std::string("read error: ") + std::strerror(in.error());
-        case win16::SzddCopyResult::WriteError:
+        case win16::host::SzddCopyResult::WriteError:
             return target + " cannot be written: " + std::strerror(out.error());
-        case win16::SzddCopyResult::UnknownMode: {
+        case win16::host::SzddCopyResult::UnknownMode: {
             char buf[64];
             std::snprintf(buf, sizeof buf, "compressed with an unknown method (mode byte 0x%02X)", o.header.mode);
             return buf;
         }
-        case win16::SzddCopyResult::Ok:
+        case win16::host::SzddCopyResult::Ok:
             break;
         }
         return {};
@@ -219,11 +219,11 @@ namespace {
         std::signal(SIGPIPE, SIG_IGN);
         FdReader in(job.fd);
         FdWriter out(STDOUT_FILENO, false);
-        auto outcome = win16::szdd_copy(in, out, win16::SzddCopyThreads::WriteAlongside);
-        if (outcome.result == win16::SzddCopyResult::Ok)
+        auto outcome = win16::host::szdd_copy(in, out, win16::host::SzddCopyThreads::WriteAlongside);
+        if (outcome.result == win16::host::SzddCopyResult::Ok)
             return true;
         std::string error = describe(outcome, in, out, "standard output");
-        if (outcome.result != win16::SzddCopyResult::WriteError)
+        if (outcome.result != win16::host::SzddCopyResult::WriteError)
             error += outcome.written ? "; output cut after " + std::to_string(outcome.written) + " bytes"
                                      : "; nothing written";
         report(job.source, error);
@@ -246,12 +246,12 @@ namespace {
         }
         FdReader in(job.fd);
         FdWriter out(out_fd, true);
-        auto outcome = win16::szdd_copy(in, out, win16::SzddCopyThreads::WriteAlongside);
-        bool ok = outcome.result == win16::SzddCopyResult::Ok;
+        auto outcome = win16::host::szdd_copy(in, out, win16::host::SzddCopyThreads::WriteAlongside);
+        bool ok = outcome.result == win16::host::SzddCopyResult::Ok;
         std::string error;
         if (!ok) {
             error = describe(outcome, in, out, target);
-            if (outcome.result != win16::SzddCopyResult::WriteError)
+            if (outcome.result != win16::host::SzddCopyResult::WriteError)
                 error += "; nothing written";
         }
         if (ok) {
