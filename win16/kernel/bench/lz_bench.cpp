@@ -24,7 +24,6 @@
 #include <random>
 #include <spawn.h>
 #include <string>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -81,28 +80,21 @@ void write_all(fs::path const& p, std::vector<BYTE> const& bytes)
     out.write(reinterpret_cast<char const*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-struct SpawnResult {
-    int status = -1;
-    long maxrss_kb = 0;
-};
-
-SpawnResult spawn(std::vector<std::string> const& words)
+// The exit status of the program, or -1. (A child's peak memory cannot be told from here:
+// it counts this process's own, which the child starts as.)
+int spawn(std::vector<std::string> const& words)
 {
     std::vector<char*> argv;
     for (auto const& w : words)
         argv.push_back(const_cast<char*>(w.c_str()));
     argv.push_back(nullptr);
-    SpawnResult r;
     pid_t pid;
     if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
-        return r;
+        return -1;
     int status;
-    rusage usage {};
-    if (::wait4(pid, &status, 0, &usage) != pid)
-        return r;
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.maxrss_kb = usage.ru_maxrss;
-    return r;
+    if (::waitpid(pid, &status, 0) != pid)
+        return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 class FdReader final : public win16::ByteReader {
@@ -169,7 +161,7 @@ struct Files {
         }
         std::fprintf(stderr, "compressing the 64 MiB input with mscompress (about a minute)...\n");
         fs::remove(compressed);
-        if (spawn({ "mscompress", expanded.string() }).status != 0 || !expands_to(input))
+        if (spawn({ "mscompress", expanded.string() }) != 0 || !expands_to(input))
             error = "mscompress did not make a file that expands to the input";
     }
 
@@ -218,7 +210,7 @@ void BM_Cp(benchmark::State& state)
         return;
     std::string target = (files().dir / "cp.out").string();
     for (auto _ : state) {
-        if (spawn({ "cp", files().expanded.string(), target }).status != 0) {
+        if (spawn({ "cp", files().expanded.string(), target }) != 0) {
             state.SkipWithError("cp failed");
             return;
         }
@@ -237,17 +229,13 @@ void BM_Q472Expand(benchmark::State& state)
         return;
     }
     std::string target = (files().dir / "q472.out").string();
-    long maxrss = 0;
     for (auto _ : state) {
-        auto r = spawn({ tool, "expand", files().compressed.string(), target });
-        if (r.status != 0) {
+        if (spawn({ tool, "expand", files().compressed.string(), target }) != 0) {
             state.SkipWithError("q472 expand failed");
             return;
         }
-        maxrss = std::max(maxrss, r.maxrss_kb);
     }
     report(state);
-    state.counters["maxrss_MB"] = static_cast<double>(maxrss) / 1024;
 }
 BENCHMARK(BM_Q472Expand)->Unit(benchmark::kMillisecond)->UseRealTime();
 
