@@ -12,25 +12,11 @@ namespace {
 
 }
 
-FontInstance::FontInstance(FaceFile& face, FaceFile* fallback, int pixels_per_em, bool embolden,
-    LOGFONT const& logfont, char const* face_name)
-    : m_face(face)
-    , m_fallback(fallback)
-    , m_pixels_per_em(pixels_per_em)
-    , m_embolden(embolden)
-    , m_face_name(face_name ? face_name : "")
+// No instance is ever made here; text drawing still names the call.
+Glyph const& FontInstance::glyph(char32_t) const
 {
-    (void)logfont;
-}
-
-Glyph FontInstance::render(FaceFile&, char32_t) const { return {}; }
-
-Glyph const& FontInstance::glyph(char32_t code_point) const
-{
-    auto it = m_glyphs.find(code_point);
-    if (it == m_glyphs.end())
-        it = m_glyphs.emplace(code_point, render(m_face, code_point)).first;
-    return it->second;
+    static Glyph const none;
+    return none;
 }
 
 FontInstance const* realise_font(LOGFONT const&) { return nullptr; }
