@@ -12,11 +12,12 @@ add_link_options(-fexceptions)
 # Files whose native version needs a library the page does not have, and what replaces them.
 set(Q472_WEB_SWAPS
     "win16/gdi/png_writer.cpp=web/host/png_writer.cpp"
-    "win16/gdi/font_engine.cpp=web/host/font_engine.cpp"
+    "win16/gdi/font_freetype.cpp=web/host/font_faces.cpp"
     "win16/kernel/fiber.cpp=web/host/fiber.cpp")
 
 # Where the page finds what the native build reads from the source tree.
 set(Q472_DATA_DIR "/q472")
+add_compile_definitions(Q472_GLYPH_TABLE="${Q472_DATA_DIR}/fonts/glyphs.bin")
 
 # Only test programs use what pkg-config finds; the browser build has none.
 find_package(PkgConfig QUIET)

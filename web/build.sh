@@ -26,7 +26,7 @@ jobs="$(nproc 2>/dev/null || echo 2)"
 if [ ! -f "$native/build.ninja" ]; then
     cmake -S "$here" -B "$native" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >&2
 fi
-cmake --build "$native" -j "$jobs" --target q472_rc >&2
+cmake --build "$native" -j "$jobs" --target q472_rc q472_glyph_table >&2
 if [ ! -f "$web/build.ninja" ]; then
     emcmake cmake -S "$here" -B "$web" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQ472_HOST_BUILD="$native" >&2
 fi

@@ -1,15 +1,12 @@
-// FreeType behind GDI's font mapper. Faces are opened once; each realised size keeps its
-// own glyph cache. Rendering is monochrome with hinting, so the same text always gives the
-// same pixels. The raster faces of Windows come from bitmap strikes, the TrueType ones
-// from outlines. Escapement and lfWidth are not applied.
+// GDI's font mapper over a face source (FreeType, or the page's glyph table). Faces are
+// opened once; each realised size keeps its own glyph cache. The raster faces of Windows
+// come from bitmap strikes, the TrueType ones from outlines. Escapement and lfWidth are
+// not applied.
 #include "win16/gdi/font_engine.h"
 #include "win16/gdi/bitmap_faces.h"
 #include "win16/gdi/display.h"
+#include "win16/gdi/face_source.h"
 #include "win16/kernel/code_page.h"
-
-#include <ft2build.h>
-#include FT_FREETYPE_H
-#include FT_TRUETYPE_TABLES_H
 
 #include <algorithm>
 #include <cmath>
@@ -33,20 +30,19 @@ enum class Family {
 
 bool is_bitmap(Family f) { return f == Family::System || f == Family::Helv || f == Family::TmsRmn; }
 
-struct FaceFile {
-    std::string path;
-    FT_Face face = nullptr;
-    bool failed = false;
-};
-
 namespace {
 
     constexpr char const* LiberationDir = "/usr/share/fonts/truetype/liberation/";
     constexpr char const* UnifontPath = "/usr/share/fonts/opentype/unifont/unifont.otf";
 
-    FT_Library g_library = nullptr;
+    struct OpenedFile {
+        std::unique_ptr<FaceFile> file;
+        bool failed = false;
+    };
+
+    FaceSource* g_source = nullptr;
     std::string g_error;
-    std::map<std::string, FaceFile> g_files;
+    std::map<std::string, OpenedFile> g_files;
     std::map<std::tuple<int, int, bool, bool, bool, int, int, std::string>, std::unique_ptr<FontInstance>>
         g_instances;
 
@@ -60,32 +56,25 @@ namespace {
             + styles[(bold ? 2 : 0) + (italic ? 1 : 0)] + ".ttf";
     }
 
+    FaceSource& source() { return g_source ? *g_source : default_face_source(); }
+
     FaceFile* open_file(std::string const& path, char const* package, bool quiet = false)
     {
         auto& f = g_files[path];
-        if (f.face)
-            return &f;
+        if (f.file)
+            return f.file.get();
         if (f.failed)
             return nullptr;
-        if (!g_library && FT_Init_FreeType(&g_library) != 0) {
-            g_error = "the FreeType library could not be started";
-            f.failed = true;
-            return nullptr;
-        }
-        f.path = path;
-        if (FT_New_Face(g_library, f.path.c_str(), 0, &f.face) != 0) {
-            f.face = nullptr;
+        f.file = source().open(path);
+        if (!f.file) {
             f.failed = true;
             if (!quiet) {
-                g_error = "font file " + f.path + " is missing or unreadable; install the Debian package "
-                    + package;
+                g_error = source().missing(path, package);
                 std::fprintf(stderr, "q472: %s\n", g_error.c_str());
             }
             return nullptr;
         }
-        if (!FT_IS_SCALABLE(f.face) && f.face->num_fixed_sizes > 0)
-            FT_Select_Size(f.face, 0);
-        return &f;
+        return f.file.get();
     }
 
     FaceFile* open_face(Family family, bool bold, bool italic)
@@ -100,9 +89,9 @@ namespace {
     int strike_cell(std::string const& path)
     {
         FaceFile* f = open_file(path, BitmapFontPackages, true);
-        if (!f || FT_IS_SCALABLE(f->face))
+        if (!f || f->info.scalable)
             return 0;
-        return static_cast<int>((f->face->size->metrics.ascender - f->face->size->metrics.descender) >> 6);
+        return static_cast<int>((f->info.size_ascender - f->info.size_descender) >> 6);
     }
 
     bool same_face(char const* a, char const* b)
@@ -197,28 +186,27 @@ FontInstance::FontInstance(FaceFile& face, FaceFile* fallback, int pixels_per_em
     , m_embolden(embolden)
     , m_face_name(face_name)
 {
-    FT_Face f = face.face;
-    int upem = f->units_per_EM ? f->units_per_EM : 1000;
-    long ascender = f->ascender, descender = -f->descender,
-         line_gap = f->height - (f->ascender - f->descender);
-    if (auto os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(f, FT_SFNT_OS2)); os2 && os2->usWinAscent) {
-        ascender = os2->usWinAscent;
-        descender = os2->usWinDescent;
+    FaceInfo const& f = face.info;
+    int upem = f.units_per_em ? f.units_per_em : 1000;
+    long ascender = f.ascender, descender = -f.descender, line_gap = f.height - (f.ascender - f.descender);
+    if (f.win_ascent) {
+        ascender = f.win_ascent;
+        descender = f.win_descent;
     }
     auto& tm = m_metrics;
-    bool scalable = FT_IS_SCALABLE(f);
+    bool scalable = f.scalable;
     if (!scalable) {
         // A strike's cell is whole pixels as its designer drew it.
-        tm.tmAscent = static_cast<int>(f->size->metrics.ascender >> 6);
-        tm.tmDescent = static_cast<int>(-f->size->metrics.descender >> 6);
+        tm.tmAscent = static_cast<int>(f.size_ascender >> 6);
+        tm.tmDescent = static_cast<int>(-f.size_descender >> 6);
         int cp = session_code_page();
-        if (m_fallback && m_fallback->face && m_face_name == "System" && (cp == 950 || cp == 932)) {
+        if (m_fallback && m_face_name == "System" && (cp == 950 || cp == 932)) {
             // The system font of an East Asian edition also holds its ideographs, so its cell
             // is tall enough for the fallback face too.
-            FT_Face u = m_fallback->face;
-            int uem = u->units_per_EM ? u->units_per_EM : 1000;
-            tm.tmAscent = std::max<int>(tm.tmAscent, scaled(u->ascender, m_fallback_pixels_per_em, uem));
-            tm.tmDescent = std::max<int>(tm.tmDescent, scaled(-u->descender, m_fallback_pixels_per_em, uem));
+            FaceInfo const& u = m_fallback->info;
+            int uem = u.units_per_em ? u.units_per_em : 1000;
+            tm.tmAscent = std::max<int>(tm.tmAscent, scaled(u.ascender, m_fallback_pixels_per_em, uem));
+            tm.tmDescent = std::max<int>(tm.tmDescent, scaled(-u.descender, m_fallback_pixels_per_em, uem));
         }
         tm.tmHeight = tm.tmAscent + tm.tmDescent;
         line_gap = 0;
@@ -237,7 +225,7 @@ FontInstance::FontInstance(FaceFile& face, FaceFile* fallback, int pixels_per_em
     tm.tmExternalLeading = line_gap > 0 && scalable ? scaled(line_gap, pixels_per_em, upem) : 0;
     tm.tmAveCharWidth = glyph(U'x').advance;
     tm.tmMaxCharWidth = std::max(glyph(U'W').advance, glyph(U'M').advance);
-    if (f->face_flags & FT_FACE_FLAG_FIXED_WIDTH)
+    if (f.fixed_width)
         tm.tmMaxCharWidth = tm.tmAveCharWidth;
     tm.tmWeight
         = (lf.lfWeight >= FW_SEMIBOLD || (m_face_name == "System" && !scalable)) ? FW_BOLD : FW_NORMAL;
@@ -248,7 +236,7 @@ FontInstance::FontInstance(FaceFile& face, FaceFile* fallback, int pixels_per_em
     tm.tmLastChar = 0xFF;
     tm.tmDefaultChar = 0x80;
     tm.tmBreakChar = 0x20;
-    bool fixed = (f->face_flags & FT_FACE_FLAG_FIXED_WIDTH) != 0 && m_face_name != "System";
+    bool fixed = f.fixed_width && m_face_name != "System";
     // In TEXTMETRIC the low bit set means a variable pitch font; 4 marks TrueType.
     tm.tmPitchAndFamily
         = static_cast<BYTE>((fixed ? 0 : TMPF_FIXED_PITCH) | (scalable && m_face_name != "System" ? 4 : 0));
@@ -260,37 +248,13 @@ FontInstance::FontInstance(FaceFile& face, FaceFile* fallback, int pixels_per_em
     tm.tmOverhang = 0;
     tm.tmDigitizedAspectX = display_config().dpi;
     tm.tmDigitizedAspectY = display_config().dpi;
-    m_underline_offset = scalable ? std::max(1, scaled(-f->underline_position, pixels_per_em, upem)) : 1;
+    m_underline_offset = scalable ? std::max(1, scaled(-f.underline_position, pixels_per_em, upem)) : 1;
     m_strike_out_offset = -std::max(1, (tm.tmAscent - tm.tmInternalLeading) / 3);
 }
 
 Glyph FontInstance::render(FaceFile& face, char32_t code_point) const
 {
-    Glyph g;
-    FT_Face f = face.face;
-    if (!FT_IS_SCALABLE(f))
-        FT_Select_Size(f, 0);
-    else
-        FT_Set_Pixel_Sizes(
-            f, 0, static_cast<FT_UInt>(&face == &m_face ? m_pixels_per_em : m_fallback_pixels_per_em));
-    FT_UInt index = FT_Get_Char_Index(f, code_point);
-    if (FT_Load_Glyph(f, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME) != 0)
-        return g;
-    auto const& bm = f->glyph->bitmap;
-    g.width = static_cast<int>(bm.width);
-    g.height = static_cast<int>(bm.rows);
-    g.left = f->glyph->bitmap_left;
-    g.top = f->glyph->bitmap_top;
-    g.advance = static_cast<int>((f->glyph->advance.x + 32) >> 6);
-    g.ink.assign(static_cast<size_t>(g.width) * static_cast<size_t>(g.height), 0);
-    for (int y = 0; y < g.height; ++y) {
-        auto row = bm.buffer + static_cast<std::ptrdiff_t>(y) * bm.pitch;
-        for (int x = 0; x < g.width; ++x) {
-            bool on
-                = bm.pixel_mode == FT_PIXEL_MODE_MONO ? (row[x / 8] & (0x80 >> (x % 8))) != 0 : row[x] >= 128;
-            g.ink[static_cast<size_t>(y) * static_cast<size_t>(g.width) + static_cast<size_t>(x)] = on;
-        }
-    }
+    Glyph g = face.render(&face == &m_face ? m_pixels_per_em : m_fallback_pixels_per_em, code_point);
     if (m_embolden && g.width > 0) {
         // Bold from a face without a bold design: overstrike one pixel to the right, as
         // Windows does for raster fonts, and widen the advance to match.
@@ -316,8 +280,7 @@ Glyph const& FontInstance::glyph(char32_t code_point) const
     if (auto it = m_glyphs.find(code_point); it != m_glyphs.end())
         return it->second;
     FaceFile* face = &m_face;
-    if (FT_Get_Char_Index(m_face.face, code_point) == 0 && m_fallback && m_fallback->face
-        && FT_Get_Char_Index(m_fallback->face, code_point) != 0)
+    if (!m_face.has_char(code_point) && m_fallback && m_fallback->has_char(code_point))
         face = m_fallback;
     return m_glyphs.emplace(code_point, render(*face, code_point)).first->second;
 }
@@ -356,11 +319,11 @@ FontInstance const* realise_font(LOGFONT const& lf)
         return nullptr;
     FaceFile* fallback = family == Family::Unifont ? nullptr : open_face(Family::Unifont, false, false);
     if (!ppem) {
-        int upem = face->face->units_per_EM ? face->face->units_per_EM : 1000;
-        long cell = face->face->ascender - face->face->descender;
-        if (auto os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face->face, FT_SFNT_OS2));
-            os2 && os2->usWinAscent)
-            cell = os2->usWinAscent + os2->usWinDescent;
+        FaceInfo const& info = face->info;
+        int upem = info.units_per_em ? info.units_per_em : 1000;
+        long cell = info.ascender - info.descender;
+        if (info.win_ascent)
+            cell = info.win_ascent + info.win_descent;
         if (lf.lfHeight > 0) {
             // A positive height asks for the cell height, internal leading included.
             ppem = static_cast<int>(
@@ -382,8 +345,10 @@ FontInstance const* realise_font(LOGFONT const& lf)
     bool embolden = family == Family::Unifont && bold;
     auto key
         = std::make_tuple(static_cast<int>(family), ppem * 1024 + std::max(0, std::min(lf.lfHeight, 1023)),
-            bold, italic, embolden, static_cast<int>(lf.lfCharSet), dpi,
+            bold, italic, embolden, static_cast<int>(lf.lfCharSet), dpi * 10000 + session_code_page(),
             std::string(name) + (lf.lfUnderline ? "u" : "") + (lf.lfStrikeOut ? "s" : ""));
+    // The code page is part of the key: the system font of an East Asian edition has a
+    // taller cell, and one process may run sessions of different editions.
     auto& slot = g_instances[key];
     if (!slot) {
         // Unifont's cell is its em square, so its cell height is the pixel size itself.
@@ -397,5 +362,13 @@ FontInstance const* realise_font(LOGFONT const& lf)
 }
 
 std::string const& font_error() { return g_error; }
+
+void use_face_source(FaceSource* source)
+{
+    g_instances.clear();
+    g_files.clear();
+    g_error.clear();
+    g_source = source;
+}
 
 }
