@@ -37,20 +37,18 @@ namespace {
         std::string text;
     };
 
-    std::vector<MenuItem> media_menu(pc::MachineDir& dir)
+    // One drive at a time, so that the whole library fits over a 640x480 picture; the
+    // disk in the drive is marked.
+    std::vector<MenuItem> media_menu(pc::MachineDir& dir, char drive)
     {
         std::vector<MenuItem> items;
-        auto disks = pc::dos::list_floppies(dir.floppies());
-        for (char drive : { 'A', 'B' }) {
-            std::string in = pc::dos::inserted_floppy(dir, drive);
-            for (auto const& d : disks) {
-                std::string label = d.label.empty() ? d.id : d.label;
-                items.push_back({ MenuItem::Kind::Insert, drive, d.id,
-                    std::string(1, drive) + ": " + (d.id == in ? "* " : "  ") + label });
-            }
-            items.push_back({ MenuItem::Kind::Eject, drive, {}, std::string(1, drive) + ":   Eject" });
+        std::string in = pc::dos::inserted_floppy(dir, drive);
+        for (auto const& d : pc::dos::list_floppies(dir.floppies())) {
+            std::string label = d.label.empty() ? d.id : d.label;
+            items.push_back({ MenuItem::Kind::Insert, drive, d.id, (d.id == in ? "\u2022 " : "   ") + label });
         }
-        items.push_back({ MenuItem::Kind::Screenshot, 'A', {}, "Screenshot" });
+        items.push_back({ MenuItem::Kind::Eject, drive, {}, in.empty() ? "   Eject (empty)" : "   Eject" });
+        items.push_back({ MenuItem::Kind::Screenshot, drive, {}, "   Screenshot" });
         return items;
     }
 
@@ -99,6 +97,8 @@ namespace {
                     int at = menu_item_at(x, y);
                     if (at >= 0)
                         choose(at);
+                    else if (on_menu_head(x, y))
+                        menu_key(VK_TAB);
                     else
                         close_menu();
                 }
@@ -172,7 +172,7 @@ namespace {
                 return;
             }
             release_keys();
-            m_menu = media_menu(m_target.dir);
+            m_menu = media_menu(m_target.dir, m_menu_drive);
             m_menu_open = true;
             m_menu_pointer = -1;
             m_menu_selected = 0;
@@ -208,7 +208,9 @@ namespace {
             for (int y = box.top; y < box.top + box.height; ++y)
                 for (int x = box.left; x < box.left + box.width; ++x)
                     frame.set_pixel(x, y, 0xFFFFFF);
-            host::draw_text(frame, box.left + 8, box.top + 4, "Floppies", 0x000080);
+            std::string head = std::string("Drive ") + m_menu_drive + ":   (Tab: drive " + (m_menu_drive == 'A' ? 'B' : 'A')
+                + ":, Esc: close)";
+            host::draw_text(frame, box.left + 8, box.top + 4, head, 0x000080);
             for (size_t i = 0; i < m_menu.size(); ++i) {
                 int y = box.top + (static_cast<int>(i) + 1) * box.line + 4;
                 bool lit = static_cast<int>(i) == m_menu_selected;
@@ -228,7 +230,7 @@ namespace {
         MenuBox menu_box(int frame_w, int frame_h)
         {
             int line = host::text_height() + 2;
-            int w = 160;
+            int w = 300;
             host::Surface scratch(1, 1);
             for (auto const& item : m_menu)
                 w = std::max(w, host::draw_text(scratch, 0, 0, item.text, 0, true) + 24);
@@ -249,6 +251,13 @@ namespace {
             return i;
         }
 
+        bool on_menu_head(int x, int y)
+        {
+            RECT v = m_target.session.viewport();
+            MenuBox box = menu_box(v.right - v.left, v.bottom - v.top);
+            return x >= box.left && x < box.left + box.width && y >= box.top && y < box.top + 4 + box.line;
+        }
+
         void menu_key(UINT vk)
         {
             int n = static_cast<int>(m_menu.size());
@@ -260,6 +269,11 @@ namespace {
                 choose(m_menu_selected);
             else if (vk == VK_ESCAPE)
                 close_menu();
+            else if (vk == VK_TAB || vk == VK_LEFT || vk == VK_RIGHT) {
+                m_menu_drive = m_menu_drive == 'A' ? 'B' : 'A';
+                m_menu = media_menu(m_target.dir, m_menu_drive);
+                m_menu_selected = std::min(m_menu_selected, static_cast<int>(m_menu.size()) - 1);
+            }
             m_changed = true;
         }
 
@@ -327,6 +341,7 @@ namespace {
         std::set<unsigned> m_down;
         std::vector<MenuItem> m_menu;
         bool m_menu_open = false;
+        char m_menu_drive = 'A';
         int m_menu_pointer = -1;
         int m_menu_selected = 0;
         bool m_changed = false;

@@ -359,8 +359,10 @@ extern "C" __attribute__((visibility("default"))) app::ScreenSink* q472_open_win
             + "); run headless instead: --headless --script FILE";
         return nullptr;
     }
+    // Shown only once its renderer is made: a renderer that has to remake the window waits
+    // for the window manager, which some never answer for a window already mapped.
     SDL_Window* window = SDL_CreateWindow("Q472", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-        SDL_WINDOW_RESIZABLE);
+        SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
     if (!window) {
         *error = std::string("cannot open a window (") + SDL_GetError() + "); run headless: --headless --script FILE";
         SDL_Quit();
@@ -373,6 +375,7 @@ extern "C" __attribute__((visibility("default"))) app::ScreenSink* q472_open_win
         SDL_Quit();
         return nullptr;
     }
+    SDL_ShowWindow(window);
     // The PC draws its own cursor; the host's would stand beside it.
     SDL_ShowCursor(SDL_DISABLE);
     SDL_StartTextInput();
