@@ -9,7 +9,7 @@ PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev
     libsdl2-dev libpng-dev libfreetype-dev
     fonts-liberation fonts-unifont xfonts-75dpi xfonts-100dpi
-    xvfb x11-apps xauth
+    xvfb x11-apps xauth openbox xdotool imagemagick
     mscompress libmspack-dev edid-decode
     dpkg-dev groff-base man-db bsdextrautils
     dosfstools mtools
