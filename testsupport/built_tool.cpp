@@ -62,14 +62,23 @@ ToolFixture::ToolFixture(Start start)
 
 ToolFixture::~ToolFixture() = default;
 
-void ToolFixture::SetUp()
+bool ToolFixture::prepare()
 {
+    if (m_scratch)
+        return true;
     m_bin = tool_path();
-    if (!fs::exists(m_bin))
-        GTEST_SKIP() << "the q472 tool is not built (" << m_bin << "); Q472_BIN names another";
+    if (!fs::exists(m_bin)) {
+        [this] { GTEST_SKIP() << "the q472 tool is not built (" << m_bin << "); Q472_BIN names another"; }();
+        return false;
+    }
     m_scratch = std::make_unique<ScratchDir>("tool");
     m_dir = m_scratch->path();
-    if (m_start == Start::NoMachine)
+    return true;
+}
+
+void ToolFixture::SetUp()
+{
+    if (!prepare() || m_start == Start::NoMachine)
         return;
     ASSERT_EQ(q472("new").status, 0);
 }

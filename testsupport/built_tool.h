@@ -43,6 +43,9 @@ protected:
     // otherwise, a new machine in it.
     void SetUp() override;
     void TearDown() override;
+    // What SetUp does before the machine, for fixtures whose own SetUp does not call it; true
+    // when the test can go on. Once per test.
+    bool prepare();
 
     fs::path machine() const { return m_dir / "pc"; }
 
