@@ -1,6 +1,8 @@
 // Command-line parsing and dispatch for q472.
 #include "app/command.h"
 #include "app/machine_template.h"
+#include "app/run_time_files.h"
+#include "q472_install_dirs.h"
 #include "pc/machine_dir.h"
 
 #include <algorithm>
@@ -51,7 +53,7 @@ std::filesystem::path template_root()
 {
     if (char const* env = std::getenv("Q472_TEMPLATE"); env && *env)
         return env;
-    return std::filesystem::path(Q472_SOURCE_DIR) / "template";
+    return run_time_files().template_dir;
 }
 
 std::unique_ptr<pc::MachineDir> Context::open_machine()
@@ -257,6 +259,10 @@ int run(std::vector<std::string> const& argv)
             break;
         if (a == "--help" || a == "-h") {
             print_help(stdout);
+            return ExitOk;
+        }
+        if (a == "--version") {
+            std::printf("q472 %s\n", Q472_VERSION);
             return ExitOk;
         }
     }

@@ -89,6 +89,13 @@ TEST_F(ScriptCommands, TypedTextReachesTheFocusInTheSessionCodePage)
     EXPECT_EQ(r.status, 0) << r.err;
 }
 
+// The mnemonic of "&OK" works from the keyboard as the button's click does.
+TEST_F(ScriptCommands, AltOPressesTheModeDialogsOkButton)
+{
+    auto r = run("setup", "key ALT+O\nexpect-box Restart Windows now?\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+}
+
 TEST_F(ScriptCommands, RunStartsADosCommandWhoseLinesAreLogged)
 {
     auto r = run("boot", "run COMMAND.COM /C ECHO hello from DOS\nwait idle\n");

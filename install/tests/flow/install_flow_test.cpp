@@ -115,6 +115,22 @@ TEST_F(InstallFlow, FilesAreExpandedIntoTheirDirectoriesAndTheGroupIsMade)
     EXPECT_NE(ini_value(progman, "Groups", "Group1"), "(none)") << progman;
 }
 
+// The source typed over the field's text is the one copied from: A: is empty by then.
+TEST_F(InstallFlow, ASourceTypedIntoTheFieldIsWhereTheFilesComeFrom)
+{
+    make_machine();
+    ToolRun r = install("expect-text 201 A:\\\n"
+                        "key END\n"
+                        "key SHIFT+HOME\n"
+                        "type b:\\\n"
+                        "expect-text 201 b:\\\n"
+                        "eject-disk A:\n"
+                        "insert-disk utility B:\n");
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find(SuccessBox), std::string::npos) << r.out;
+    EXPECT_TRUE(fs::exists(windows() / "DIMWELL.EXE"));
+}
+
 TEST_F(InstallFlow, SourceWithoutDriversOfOnePatternStopsBeforeAnySetting)
 {
     make_machine();
