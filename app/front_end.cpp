@@ -426,10 +426,10 @@ win16::host::Surface compose_frame(win16::host::Surface const& screen, RECT view
     return frame;
 }
 
-std::string front_end_title(win16::host::Session const& session, pc::Machine& machine, std::string const& name)
+std::string front_end_title(win16::host::Session const& session, pc::Machine const& machine, std::string const& name)
 {
     auto const d = session.display();
-    std::string t = "Q472 " + name + " - " + std::to_string(d.width) + "x" + std::to_string(d.height) + " "
+    std::string t = (name.empty() ? std::string("Q472") : "Q472 " + name) + " - " + std::to_string(d.width) + "x" + std::to_string(d.height) + " "
         + d.colours + " colours " + machine.refresh().text();
     if (char const* p = power_word(session.power()))
         t += std::string(" - monitor ") + p;

@@ -24,7 +24,8 @@ namespace app {
 
 // The window title: the machine, the mode, the rate, and the monitor's state when it is not
 // on: "Q472 default - 1024x768 256 colours 75 Hz - stand-by".
-std::string front_end_title(win16::host::Session const& session, pc::Machine& machine, std::string const& name);
+std::string front_end_title(
+    win16::host::Session const& session, pc::Machine const& machine, std::string const& name = {});
 
 // The picture the monitor shows: the viewport of the screen with the mouse cursor drawn
 // over it at `cursor` (screen coordinates), the hourglass when `wait` is set, else the arrow.

@@ -3,7 +3,9 @@
 
 #include "app/run_time_files.h"
 
+#ifndef __EMSCRIPTEN__
 #include <dlfcn.h>
+#endif
 
 namespace app {
 
@@ -11,6 +13,13 @@ std::filesystem::path window_library_path() { return run_time_files().plugin_dir
 
 std::unique_ptr<ScreenSink> open_sdl_window(int width, int height, std::string& error)
 {
+#ifdef __EMSCRIPTEN__
+    // The page draws on its own canvas.
+    (void)width;
+    (void)height;
+    error = "the page has no host window";
+    return nullptr;
+#else
     auto path = window_library_path();
     // Kept loaded for the life of the process: the window's code runs until exit.
     void* lib = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -26,6 +35,7 @@ std::unique_ptr<ScreenSink> open_sdl_window(int width, int height, std::string& 
         return nullptr;
     }
     return std::unique_ptr<ScreenSink>(open(width, height, &error));
+#endif
 }
 
 }

@@ -15,6 +15,12 @@ PACKAGES=(
     dosfstools mtools
 )
 
+# `bootstrap.sh web` adds what the browser build and its page tests need; they are heavy,
+# so only `./q472 web` asks for them.
+if [ "${1:-}" = "web" ]; then
+    PACKAGES+=(emscripten chromium chromium-driver nodejs)
+fi
+
 missing=()
 for p in "${PACKAGES[@]}"; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
