@@ -29,9 +29,9 @@ bool drive_word(std::string const& w, char& drive)
 
 int save_state(pc::MachineDir& dir)
 {
-    if (!dir.state().save((dir.root() / "state.ini").string())) {
-        std::fprintf(
-            stderr, "q472 disk: %s: cannot be written\n", (dir.root() / "state.ini").string().c_str());
+    std::string error;
+    if (!dir.state().save((dir.root() / "state.ini").string(), &error)) {
+        std::fprintf(stderr, "q472 disk: %s\n", error.c_str());
         return ExitMachine;
     }
     return ExitOk;

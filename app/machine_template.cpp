@@ -395,11 +395,7 @@ bool finish_template(fs::path const& root, pc::Profile const& profile, fs::path 
     pc::Ini state = pc::Ini::load(state_path).value_or(pc::Ini {});
     state.set("drives", "a", UtilityDiskId);
     state.set("drives", "b", "");
-    if (!state.save(state_path)) {
-        error = state_path + ": cannot be written";
-        return false;
-    }
-    return true;
+    return state.save(state_path, &error);
 }
 
 bool finish_template(fs::path const& root, pc::Profile const& profile, std::string& error)
