@@ -1,6 +1,8 @@
 // Command-line parsing and dispatch for q472.
 #include "app/command.h"
 #include "app/machine_template.h"
+#include "app/run_time_files.h"
+#include "q472_install_dirs.h"
 #include "pc/machine_dir.h"
 
 #include <algorithm>
@@ -39,6 +41,7 @@ static OptionSpec const SessionOptions[] = {
     { "script", true, "run a script (implies --headless)" },
     { "screenshot", true, "save the screen as PNG at the end" },
     { "log", false, "print one line per event" },
+    { "record", true, "write what you do in the window as a script" },
 };
 
 bool Context::has_flag(std::string_view f) const { return std::find(flags.begin(), flags.end(), f) != flags.end(); }
@@ -55,7 +58,7 @@ std::filesystem::path template_root()
 {
     if (char const* env = std::getenv("Q472_TEMPLATE"); env && *env)
         return env;
-    return std::filesystem::path(Q472_SOURCE_DIR) / "template";
+    return run_time_files().template_dir;
 }
 
 bool Context::lock_machine()
@@ -334,6 +337,7 @@ void print_help(FILE* out)
         "  --script FILE     run a session from a script (implies --headless)\n"
         "  --screenshot FILE save the screen as PNG when the session ends\n"
         "  --log             print one line per event (message boxes, tasks, sessions, DPMS)\n"
+        "  --record FILE     write what you do in the window as a script that replays headless\n"
         "\n"
         "in the window: Ctrl+F12 saves a screenshot (./q472-screenshot-N.png); closing it\n"
         "closes Windows and saves the machine. One command at a time per machine.\n"
@@ -361,7 +365,7 @@ int run(std::vector<std::string> const& argv)
                 print_help(stdout);
             return ExitOk;
         }
-        if (a == "--version" && !named) {
+        if (a == "--version") {
             std::printf("q472 %s\n", Q472_VERSION);
             return ExitOk;
         }

@@ -102,7 +102,7 @@ struct CommandHelp {
 CommandHelp const* command_help(std::string_view name);
 int run(std::vector<std::string> const& argv);
 
-// Where the built-in machine template lives (the repo's template/ folder).
+// Where the built-in machine template lives (Q472_TEMPLATE, else the run-time files' one).
 std::filesystem::path template_root();
 
 }

@@ -57,6 +57,7 @@ struct KeyStroke {
     int vk = 0;
     bool shift = false;
     bool alt = false;
+    bool ctrl = false;
 };
 
 struct Step {

@@ -11,8 +11,15 @@ PACKAGES=(
     fonts-liberation fonts-unifont xfonts-75dpi xfonts-100dpi
     xvfb x11-apps xauth
     mscompress libmspack-dev edid-decode
+    dpkg-dev groff-base man-db bsdextrautils
     dosfstools mtools
 )
+
+# `bootstrap.sh web` adds what the browser build and its page tests need; they are heavy,
+# so only `./q472 web` asks for them.
+if [ "${1:-}" = "web" ]; then
+    PACKAGES+=(emscripten chromium chromium-driver nodejs)
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

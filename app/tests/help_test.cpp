@@ -1,6 +1,6 @@
 // The tool's own help: each command's page both ways, the script reference with the
 // programs' control IDs, the version, and the usage errors around them.
-#include "app/tests/session_tool.h"
+#include "testsupport/built_tool.h"
 
 #include <regex>
 

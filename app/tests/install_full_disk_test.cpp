@@ -1,6 +1,6 @@
 // The installer on a drive C that fills up during the copy: the file being written when the
 // disk ran out is removed, never left cut off where a later run would take it for whole.
-#include "app/tests/session_tool.h"
+#include "testsupport/built_tool.h"
 
 namespace {
 

@@ -1,23 +1,20 @@
 // The machine directory under conditions a user meets: another command holding it, a run
 // that must keep nothing, a full disk, a closed pipe, planted links and damaged files. Each
 // case looks at the exit code, the message and the machine's files before and after.
-#include "app/tests/session_tool.h"
+#include "testsupport/built_tool.h"
 
+#include <algorithm>
 #include <fcntl.h>
+#include <functional>
 #include <map>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
 using namespace q472_testing;
-
-std::string text_of(fs::path const& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 class MachineSafety : public ToolFixture {
 protected:
@@ -43,7 +40,7 @@ protected:
         std::map<std::string, std::string> out;
         for (auto const& e : fs::recursive_directory_iterator(machine()))
             if (e.is_regular_file())
-                out[fs::relative(e.path(), machine()).string()] = text_of(e.path());
+                out[fs::relative(e.path(), machine()).string()] = read_text(e.path());
         return out;
     }
 };
@@ -112,7 +109,7 @@ TEST_F(MachineSafety, AFullDiskLeavesEveryFileAsItWasAndFails)
 TEST_F(MachineSafety, StdoutThatCannotBeWrittenStillSavesAndExitsOne)
 {
     // The new machine is off: the command powers it on, and that must be saved.
-    ASSERT_NE(text_of(machine() / "state.ini").find("on=no"), std::string::npos);
+    ASSERT_NE(read_text(machine() / "state.ini").find("on=no"), std::string::npos);
     std::string const bin = "'" + m_bin + "' --machine '" + machine().string() + "' ";
     struct Case {
         char const* what;
@@ -126,8 +123,8 @@ TEST_F(MachineSafety, StdoutThatCannotBeWrittenStillSavesAndExitsOne)
         SCOPED_TRACE(c.what);
         ASSERT_EQ(q472("new --force").status, 0);
         std::system(("sh -c \"" + c.cmd + "\" 2>/dev/null").c_str());
-        EXPECT_EQ(text_of(m_dir / "rc"), "1\n");
-        EXPECT_NE(text_of(machine() / "state.ini").find("on=yes"), std::string::npos) << text_of(machine() / "state.ini");
+        EXPECT_EQ(read_text(m_dir / "rc"), "1\n");
+        EXPECT_NE(read_text(machine() / "state.ini").find("on=yes"), std::string::npos) << read_text(machine() / "state.ini");
     }
 }
 
@@ -142,14 +139,14 @@ TEST_F(MachineSafety, LinksPlantedBesideMachineFilesAreNeverFollowed)
         fs::create_symlink(victim, machine() / name);
     EXPECT_EQ(q472("dos ATTRIB +R C:\\AUTOEXEC.BAT").status, 0);
     EXPECT_EQ(q472("edid '" + edid.string() + "'").status, 0);
-    EXPECT_EQ(text_of(victim), "precious");
-    EXPECT_EQ(text_of(machine() / "monitor.edid"), std::string(128, '\x22'));
-    EXPECT_NE(text_of(machine() / "state.ini").find("on=yes"), std::string::npos);
+    EXPECT_EQ(read_text(victim), "precious");
+    EXPECT_EQ(read_text(machine() / "monitor.edid"), std::string(128, '\x22'));
+    EXPECT_NE(read_text(machine() / "state.ini").find("on=yes"), std::string::npos);
     // A link in place of the file itself is replaced, not written through.
     fs::remove(machine() / "state.ini");
     fs::create_symlink(victim, machine() / "state.ini");
     EXPECT_EQ(q472("regs").status, 0);
-    EXPECT_EQ(text_of(victim), "precious");
+    EXPECT_EQ(read_text(victim), "precious");
     EXPECT_FALSE(fs::is_symlink(machine() / "state.ini"));
 }
 
@@ -197,7 +194,7 @@ TEST_F(MachineSafety, DamagedMachineFilesAreExitThreeNamingThemAndNothingIsWritt
     }
     // The line of the fault is named.
     ASSERT_EQ(q472("new --force").status, 0);
-    std::string const ini = text_of(machine() / "machine.ini");
+    std::string const ini = read_text(machine() / "machine.ini");
     int const lines = static_cast<int>(std::count(ini.begin(), ini.end(), '\n'));
     std::ofstream(machine() / "machine.ini", std::ios::app) << "memroy=4\n";
     EXPECT_NE(q472("regs").err.find("machine.ini:" + std::to_string(lines + 1) + ": unknown key"), std::string::npos);
@@ -210,7 +207,7 @@ TEST_F(MachineSafety, NewRefusesADirectoryThatHoldsNoMachineAndLeavesNothingHalf
     std::ofstream(other / "keep.txt") << "mine";
     std::string const bin = "'" + m_bin + "' --machine '" + other.string() + "' ";
     EXPECT_EQ(WEXITSTATUS(std::system((bin + "new --force 2>/dev/null >/dev/null").c_str())), 3);
-    EXPECT_EQ(text_of(other / "keep.txt"), "mine");
+    EXPECT_EQ(read_text(other / "keep.txt"), "mine");
     EXPECT_FALSE(fs::exists(other / "machine.ini"));
     // A new that fails half way (no room for its files) leaves neither a machine nor its
     // building directory behind.
@@ -238,11 +235,11 @@ TEST_F(MachineSafety, TheDefaultMachineIsMadeOnceAndSaysSoAndARelativeDataHomeIs
     std::string const cmd = "cd '" + m_dir.string() + "' && " + env + "disk list >/dev/null 2>'" + err.string() + "'";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     fs::path const made = home / ".local/share/q472/default";
-    EXPECT_NE(text_of(err).find("made the default machine in " + made.string()), std::string::npos) << text_of(err);
+    EXPECT_NE(read_text(err).find("made the default machine in " + made.string()), std::string::npos) << read_text(err);
     EXPECT_TRUE(fs::exists(made / "machine.ini"));
     EXPECT_FALSE(fs::exists(m_dir / "relative"));
     ASSERT_EQ(std::system(cmd.c_str()), 0);
-    EXPECT_EQ(text_of(err), "") << "only the first command makes it";
+    EXPECT_EQ(read_text(err), "") << "only the first command makes it";
 }
 
 }

@@ -1,6 +1,6 @@
 // Scripts at their edges: the bounds checked before anything runs, a byte order mark, the
 // controls listing and the message for a control that is not there.
-#include "app/tests/session_tool.h"
+#include "testsupport/built_tool.h"
 
 namespace {
 
