@@ -67,12 +67,15 @@ namespace {
     // The minimal shell is the one task the loader did not start, so its end is reported here.
     HTASK g_minimal_shell = 0;
 
-    void note_task_end(kernel::Task& task, bool)
+    void note_task_end(kernel::Task& task, bool killed)
     {
         g_ended_tasks.push_back(task.handle);
         if (task.handle == g_minimal_shell) {
             g_minimal_shell = 0;
-            session_events().task_ended(task.name(), task.exit_code);
+            if (killed)
+                session_events().task_closed(task.name());
+            else
+                session_events().task_ended(task.name(), task.exit_code);
         }
     }
 
