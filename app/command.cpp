@@ -37,6 +37,7 @@ static OptionSpec const SessionOptions[] = {
     { "script", true, "run a script (implies --headless)" },
     { "screenshot", true, "save the screen as PNG at the end" },
     { "log", false, "print one line per event" },
+    { "record", true, "write what you do in the window as a script" },
 };
 
 bool Context::has_flag(std::string_view f) const { return std::find(flags.begin(), flags.end(), f) != flags.end(); }
@@ -245,6 +246,7 @@ void print_help(FILE* out)
         "  --script FILE     run a session from a script (implies --headless)\n"
         "  --screenshot FILE save the screen as PNG when the session ends\n"
         "  --log             print one line per event (message boxes, tasks, sessions, DPMS)\n"
+        "  --record FILE     write what you do in the window as a script that replays headless\n"
         "\n"
         "exit codes: 0 done, 1 the command failed, 2 usage, 3 machine directory,\n"
         "            4 no display for a window, 5 a task never yielded\n",
