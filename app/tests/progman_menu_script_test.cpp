@@ -1,7 +1,7 @@
 // Program Manager's File > Run followed as the utility disk's README tells a person: by the
 // keyboard, from a script of a whole machine, with the installer starting from the floppy
 // and Exit Windows ending the session once confirmed.
-#include "app/tests/session_tool.h"
+#include "testsupport/built_tool.h"
 
 #include <string>
 
