@@ -190,6 +190,7 @@ void Session::begin()
     // A DOS application started from Windows shows its output in a window of its own.
     kernel::set_dos_box_factory(dos_box_factory());
     progman::progman_module();
+    progman::set_exit_windows(ExitWindows);
     for (auto hook : start_hooks())
         hook();
     start_programs();
