@@ -159,9 +159,7 @@ RunEnd run_front_end(win16::session::Session& session, pc::Machine& machine, Scr
             break;
         if (input.take_screenshot_request())
             save_screenshot();
-        auto r = win16::user::run_interactive_slice(16);
-        if (r.outcome == win16::user::RunOutcome::Watchdog)
-            return { ExitWatchdog, r.task };
+        win16::user::run_interactive_slice(16);
         if (session.pending() != win16::session::Ending::None && !session.finish_pending())
             break;
         // The rate can change without a new session: a DOS application's end sets the mode again.

@@ -25,8 +25,8 @@ std::string front_end_title(win16::session::Session const& session, pc::Machine 
 // Screenshots leave the cursor out; only the window shows it.
 win16::gdi::Surface compose_frame(win16::gdi::Surface const& screen, RECT viewport, POINT cursor, bool wait);
 
-// Runs until the user closes the window (ExitOk), Windows ends (ExitOk) or the watchdog
-// fires (ExitWatchdog). Ctrl+F12 writes q472-screenshot-N.png into the current directory.
+// Runs until the user closes the window or Windows ends (ExitOk); a task that never yields
+// ends the process in the kernel's watchdog (ExitWatchdog). Ctrl+F12 writes q472-screenshot-N.png into the current directory.
 RunEnd run_front_end(win16::session::Session& session, pc::Machine& machine, ScreenSink& sink);
 
 }

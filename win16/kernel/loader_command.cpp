@@ -9,6 +9,7 @@
 #include "win16/kernel/loader.h"
 #include "win16/kernel/module_registry.h"
 #include "win16/kernel/module_stub.h"
+#include "win16/kernel/task.h"
 
 #include <strings.h>
 
@@ -86,6 +87,7 @@ namespace {
 void register_command_module()
 {
     register_builtin({ .name = "COMMAND", .win_main = command_win_main, .dos_main = command_dos_main });
+    mark_platform_module("COMMAND");
 }
 
 void set_dos_box_factory(DosBoxFactory factory) { g_dos_box_factory = std::move(factory); }

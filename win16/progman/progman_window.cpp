@@ -8,6 +8,7 @@
 #include "win16/kernel/loader.h"
 #include "win16/kernel/module_registry.h"
 #include "win16/kernel/module_stub.h"
+#include "win16/kernel/task.h"
 #include "win16/resource/resource_table.h"
 #include "win16/resource/templates.h"
 
@@ -359,6 +360,7 @@ ProgmanState* state() { return g_state.get(); }
 kernel::Module const* progman_module()
 {
     kernel::register_builtin({ .name = ProgmanModuleName, .win_main = progman_main });
+    kernel::mark_platform_module(ProgmanModuleName);
     return kernel::find_module(ProgmanModuleName);
 }
 

@@ -26,6 +26,7 @@ namespace {
 
 HINSTANCE start_minimal_shell()
 {
+    kernel::mark_platform_module(MinimalShellModule);
     auto const* module = kernel::find_module(MinimalShellModule);
     auto* task = module ? kernel::start_task(*module, "", SW_SHOWNORMAL) : nullptr;
     if (!task)
