@@ -1,11 +1,11 @@
 // Formatting of the --log lines.
 #include "app/event_log.h"
 #include "app/script.h"
-#include "win16/kernel/code_page_convert.h"
+#include "win16/host/text.h"
 
 namespace app {
 
-std::string EventLog::utf8(std::string_view bytes) const { return win16::code_page_to_utf8(m_code_page, bytes); }
+std::string EventLog::utf8(std::string_view bytes) const { return win16::host::code_page_to_utf8(m_code_page, bytes); }
 
 void EventLog::line(std::string const& text)
 {

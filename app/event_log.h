@@ -1,14 +1,14 @@
 // The --log writer: one flushed UTF-8 line per session event on stdout.
 #pragma once
 
-#include "win16/kernel/events.h"
+#include "win16/host/events.h"
 
 #include <cstdio>
 #include <string>
 
 namespace app {
 
-class EventLog final : public win16::SessionEvents {
+class EventLog final : public win16::host::SessionEvents {
 public:
     // code_page: the session's text code page, from the machine's Windows edition.
     EventLog(FILE* out, int code_page)

@@ -1,7 +1,7 @@
 // q472 expand: SZDD-compressed host files expanded (other files copied as they are) into new
 // files that replace their targets only once they are complete.
 #include "app/command.h"
-#include "win16/kernel/szdd.h"
+#include "win16/host/lz.h"
 
 #include <cctype>
 #include <cerrno>
@@ -20,7 +20,7 @@ namespace app {
 
 namespace {
 
-    class FdReader final : public win16::ByteReader {
+    class FdReader final : public win16::host::ByteReader {
     public:
         explicit FdReader(int fd)
             : m_fd(fd)
@@ -45,7 +45,7 @@ namespace {
         int m_error = 0;
     };
 
-    class FdWriter final : public win16::ByteWriter {
+    class FdWriter final : public win16::host::ByteWriter {
     public:
         explicit FdWriter(int fd)
             : m_fd(fd)
@@ -95,7 +95,7 @@ namespace {
     }
 
     // The name a compressed file gets in a directory: its '_' replaced by the header's character.
-    std::string expanded_name(std::string name, win16::SzddHeader const& header, std::string& warning)
+    std::string expanded_name(std::string name, win16::host::SzddHeader const& header, std::string& warning)
     {
         if (name.empty() || name.back() != '_')
             return name;
@@ -111,7 +111,7 @@ namespace {
             warning = buf + name;
             return name;
         }
-        return win16::szdd_expanded_name(name, header.last_char);
+        return win16::host::szdd_expanded_name(name, header.last_char);
     }
 
     // Opens the source and works out its target. False (with the reason reported) when the
@@ -132,15 +132,15 @@ namespace {
             report(job.source, S_ISDIR(st.st_mode) ? "is a directory, not a file" : "is not a regular file");
             return false;
         }
-        BYTE head[win16::SzddHeaderSize];
+        BYTE head[win16::host::SzddHeaderSize];
         ssize_t n = ::pread(job.fd, head, sizeof head, 0);
         if (n < 0) {
             report(job.source, std::string("cannot be read: ") + std::strerror(errno));
             return false;
         }
-        win16::SzddHeader header;
-        bool compressed = win16::parse_szdd_header(std::span(head, static_cast<std::size_t>(n)), header);
-        if (compressed && header.mode != win16::SzddModeLzss) {
+        win16::host::SzddHeader header;
+        bool compressed = win16::host::parse_szdd_header(std::span(head, static_cast<std::size_t>(n)), header);
+        if (compressed && header.mode != win16::host::SzddModeLzss) {
             char buf[96];
             std::snprintf(buf, sizeof buf,
                 "compressed with an unknown method (mode byte 0x%02X); nothing written", header.mode);
@@ -163,19 +163,19 @@ namespace {
     }
 
     std::string describe(
-        win16::SzddCopyOutcome const& o, FdReader const& in, FdWriter const& out, std::string const& target)
+        win16::host::SzddCopyOutcome const& o, FdReader const& in, FdWriter const& out, std::string const& target)
     {
         switch (o.result) {
-        case win16::SzddCopyResult::Truncated:
+        case win16::host::SzddCopyResult::Truncated:
             return "the compressed data ends after " + std::to_string(o.written) + " of the "
                 + std::to_string(o.header.length) + " bytes its header declares; nothing written";
-        case win16::SzddCopyResult::ReadError:
+        case win16::host::SzddCopyResult::ReadError:
             return std::string("read error: ") + std::strerror(in.error()) + "; nothing written";
-        case win16::SzddCopyResult::WriteError:
+        case win16::host::SzddCopyResult::WriteError:
             return target + " cannot be written: " + std::strerror(out.error());
-        case win16::SzddCopyResult::UnknownMode:
+        case win16::host::SzddCopyResult::UnknownMode:
             return "compressed with an unknown method; nothing written";
-        case win16::SzddCopyResult::Ok:
+        case win16::host::SzddCopyResult::Ok:
             break;
         }
         return {};
@@ -197,8 +197,8 @@ namespace {
         }
         FdReader in(job.fd);
         FdWriter out(out_fd);
-        auto outcome = win16::szdd_copy(in, out);
-        bool ok = outcome.result == win16::SzddCopyResult::Ok;
+        auto outcome = win16::host::szdd_copy(in, out);
+        bool ok = outcome.result == win16::host::SzddCopyResult::Ok;
         std::string error;
         if (!ok)
             error = describe(outcome, in, out, target);

@@ -5,13 +5,9 @@
 #include "app/command.h"
 #include "pc/machine.h"
 #include "pc/monitor.h"
-#include "win16/gdi/png_writer.h"
-#include "win16/session/session.h"
-#include "win16/user/input.h"
-#include "win16/user/queue.h"
-#include "win16/user/sysparams.h"
-#include "win16/user/runner.h"
-#include "win16/user/screen.h"
+#include "win16/host/input.h"
+#include "win16/host/screen.h"
+#include "win16/host/session.h"
 
 #include <cstdio>
 #include <algorithm>
@@ -25,31 +21,31 @@ namespace {
 
     class SessionInput final : public InputSink {
     public:
-        explicit SessionInput(win16::session::Session& session)
+        explicit SessionInput(win16::host::Session& session)
             : m_session(session)
         {
         }
         void mouse_move(int x, int y) override
         {
             POINT p = to_screen(x, y);
-            win16::user::mouse_event(p.x, p.y, win16::user::MouseButton::None, false);
-            win16::user::wake_interactive();
+            win16::host::mouse_event(p.x, p.y, win16::host::MouseButton::None, false);
+            win16::host::wake_interactive();
         }
         void mouse_button(int button, bool down, int x, int y) override
         {
             if (button > 1)
                 return;
             POINT p = to_screen(x, y);
-            win16::user::mouse_event(
-                p.x, p.y, button == 0 ? win16::user::MouseButton::Left : win16::user::MouseButton::Right, down);
-            win16::user::wake_interactive();
+            win16::host::mouse_event(
+                p.x, p.y, button == 0 ? win16::host::MouseButton::Left : win16::host::MouseButton::Right, down);
+            win16::host::wake_interactive();
         }
         void key(int vk, bool down, int ch) override
         {
             if (vk == VK_MENU)
                 m_alt = down;
-            win16::user::key_event(static_cast<UINT>(vk), down, static_cast<char>(ch), m_alt && vk != VK_MENU);
-            win16::user::wake_interactive();
+            win16::host::key_event(static_cast<UINT>(vk), down, static_cast<char>(ch), m_alt && vk != VK_MENU);
+            win16::host::wake_interactive();
         }
         void screenshot_requested() override { m_screenshot = true; }
 
@@ -68,7 +64,7 @@ namespace {
             return POINT { v.left + x, v.top + y };
         }
 
-        win16::session::Session& m_session;
+        win16::host::Session& m_session;
         bool m_alt = false;
         bool m_screenshot = false;
     };
@@ -97,7 +93,7 @@ namespace {
         "  X.X.X.X", "   X.X.X", "    X.X", "     X", "    X.X", "   X...X", "  X..X..X", " X...X...X",
         " X..X.X..X", "X.X.X.X.X.X", "XXXXXXXXXXX" };
 
-    void draw_shape(win16::gdi::Surface& frame, int x0, int y0, std::span<char const* const> shape)
+    void draw_shape(win16::host::Surface& frame, int x0, int y0, std::span<char const* const> shape)
     {
         for (size_t row = 0; row < shape.size(); ++row)
             for (int col = 0; shape[row][col]; ++col) {
@@ -115,7 +111,7 @@ namespace {
             if (std::filesystem::exists(name, ec))
                 continue;
             std::string error;
-            if (win16::gdi::write_png(win16::user::screen(), name, error))
+            if (win16::host::write_png(win16::host::screen(), name, error))
                 std::printf("screenshot: %s\n", name.c_str());
             else
                 std::fprintf(stderr, "q472: screenshot: %s\n", error.c_str());
@@ -126,11 +122,11 @@ namespace {
 
 }
 
-win16::gdi::Surface compose_frame(win16::gdi::Surface const& screen, RECT viewport, POINT cursor, bool wait)
+win16::host::Surface compose_frame(win16::host::Surface const& screen, RECT viewport, POINT cursor, bool wait)
 {
     int w = viewport.right - viewport.left;
     int h = viewport.bottom - viewport.top;
-    win16::gdi::Surface frame(std::max(w, 0), std::max(h, 0));
+    win16::host::Surface frame(std::max(w, 0), std::max(h, 0));
     for (int y = 0; y < frame.height(); ++y)
         for (int x = 0; x < frame.width(); ++x)
             frame.set_pixel(x, y, screen.pixel(viewport.left + x, viewport.top + y));
@@ -143,14 +139,14 @@ win16::gdi::Surface compose_frame(win16::gdi::Surface const& screen, RECT viewpo
     return frame;
 }
 
-std::string front_end_title(win16::session::Session const& session, pc::Machine const& machine)
+std::string front_end_title(win16::host::Session const& session, pc::Machine const& machine)
 {
     auto const& d = session.display();
-    return "Q472 - " + std::to_string(d.mode_width) + "x" + std::to_string(d.mode_height) + " " + d.colours
+    return "Q472 - " + std::to_string(d.width) + "x" + std::to_string(d.height) + " " + d.colours
         + " colours " + machine.refresh().text();
 }
 
-RunEnd run_front_end(win16::session::Session& session, pc::Machine& machine, ScreenSink& sink)
+RunEnd run_front_end(win16::host::Session& session, pc::Machine& machine, ScreenSink& sink)
 {
     SessionInput input(session);
     std::string title;
@@ -159,8 +155,8 @@ RunEnd run_front_end(win16::session::Session& session, pc::Machine& machine, Scr
             break;
         if (input.take_screenshot_request())
             save_screenshot();
-        win16::user::run_interactive_slice(16);
-        if (session.pending() != win16::session::Ending::None && !session.finish_pending())
+        win16::host::run_interactive_slice(16);
+        if (session.pending() != win16::host::Ending::None && !session.finish_pending())
             break;
         // The rate can change without a new session: a DOS application's end sets the mode again.
         if (std::string now = front_end_title(session, machine); now != title) {
@@ -168,9 +164,9 @@ RunEnd run_front_end(win16::session::Session& session, pc::Machine& machine, Scr
             sink.set_title(title);
         }
         RECT v = session.viewport();
-        sink.set_power(power_of(machine.monitor().dpms()));
-        auto frame = compose_frame(win16::user::screen(), v, win16::user::cursor_position(),
-            win16::user::is_wait_cursor(win16::user::current_cursor()));
+        sink.set_power(power_of(session.power()));
+        auto frame = compose_frame(win16::host::screen(), v, win16::host::cursor_position(),
+            win16::host::wait_cursor_shown());
         sink.present(frame, 0, 0, frame.width(), frame.height());
     }
     return { ExitOk, {} };

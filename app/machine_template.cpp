@@ -7,8 +7,8 @@
 #include "app/command.h"
 #include "app/default_edid.h"
 #include "pc/ini.h"
-#include "win16/kernel/module_stub.h"
-#include "win16/kernel/szdd.h"
+#include "win16/host/lz.h"
+#include "win16/host/programs.h"
 
 #include <fstream>
 #include <optional>
@@ -132,12 +132,12 @@ bool write_module_stubs(fs::path const& dir, std::string& error)
             if (*end)
                 size = 0;
         }
-        if (w.size() != 3 || !is_plain_dos_name(w[0]) || !win16::is_module_name(w[1]) || size == 0
+        if (w.size() != 3 || !is_plain_dos_name(w[0]) || !win16::host::is_module_name(w[1]) || size == 0
             || size > 1024 * 1024) {
             error = where(*m, line) + "expected FILE MODULE SIZE (an 8.3 name, a module name, 1 to 1048576)";
             return false;
         }
-        auto stub = win16::make_module_stub(w[1], size);
+        auto stub = win16::host::make_module_stub(w[1], size);
         if (!write_bytes(dir / w[0], stub)) {
             error = (dir / w[0]).string() + ": cannot be written";
             return false;
@@ -159,7 +159,7 @@ bool compress_listed_files(fs::path const& dir, std::string& error)
         }
         std::string const& name = w[0];
         char replaced = 0;
-        std::string packed_name = win16::szdd_compressed_name(name, &replaced);
+        std::string packed_name = win16::host::szdd_compressed_name(name, &replaced);
         if (packed_name == name) {
             error = where(*m, line) + name + " already has a compressed name";
             return false;
@@ -174,7 +174,7 @@ bool compress_listed_files(fs::path const& dir, std::string& error)
             error = where(*m, line) + name + " and " + packed_name + " would be the same file";
             return false;
         }
-        auto packed = win16::szdd_compress(*data, replaced);
+        auto packed = win16::host::szdd_compress(*data, replaced);
         if (!write_bytes(dir / packed_name, packed)) {
             error = (dir / packed_name).string() + ": cannot be written";
             return false;

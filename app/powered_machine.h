@@ -25,15 +25,20 @@ struct PoweredMachine {
     // The session commands start Windows there; the others stay at the DOS prompt.
     bool windows_line = false;
     std::string windows_arguments;
+    // AUTOEXEC.BAT ran into the batch time bound (a GOTO loop): why, naming file and line.
+    std::string autoexec_stopped;
 };
 
 // Opens the context's machine and powers it on when it is off. Returns ExitOk, or the exit
-// code after printing why (3 for a missing or bad machine directory).
+// code after printing why (3 for a missing or bad machine directory, 1 for an
+// AUTOEXEC.BAT stopped by the batch time bound).
 int open_powered_machine(Context& ctx, PoweredMachine& out);
 // The power-on of an open machine, on or off (boot power-cycles with it): the chip's
 // registers from their start table, a fresh DOS environment and prompt, then AUTOEXEC.BAT
 // on drive C through COMMAND.COM. Its lines reach session_events().dos_line.
 void power_on(PoweredMachine& pm);
+// After a power-on: ExitOk, or ExitFailure after printing why AUTOEXEC.BAT was stopped.
+int power_on_outcome(PoweredMachine const& pm);
 // Writes the machine's state back (state.ini with the DOS environment, cmos.bin). Returns
 // ExitOk or ExitMachine.
 int save_powered_machine(PoweredMachine& pm);

@@ -2,7 +2,7 @@
 // the same framebuffer, so screenshots do not depend on the backend.
 #pragma once
 
-#include "win16/gdi/surface.h"
+#include "win16/host/screen.h"
 
 #include <string>
 
@@ -29,7 +29,7 @@ public:
     virtual ~ScreenSink() = default;
     // Shows the visible part of the framebuffer: (x, y, width, height) is the monitor's
     // viewport, which is the whole surface unless a virtual desktop is larger.
-    virtual void present(win16::gdi::Surface const& screen, int x, int y, int width, int height) = 0;
+    virtual void present(win16::host::Surface const& screen, int x, int y, int width, int height) = 0;
     virtual void set_power(MonitorPower power) = 0;
     virtual void set_title(std::string const& title) = 0;
     // Hands pending host input to the sink; false when the user closed the window.
@@ -39,7 +39,7 @@ public:
 
 class HeadlessSink final : public ScreenSink {
 public:
-    void present(win16::gdi::Surface const&, int, int, int, int) override { }
+    void present(win16::host::Surface const&, int, int, int, int) override { }
     void set_power(MonitorPower) override { }
     void set_title(std::string const&) override { }
     bool pump(InputSink&, int) override { return true; }

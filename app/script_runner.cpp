@@ -8,18 +8,12 @@
 #include "pc/machine.h"
 #include "pc/machine_dir.h"
 #include "pc/monitor.h"
-#include "win16/gdi/png_writer.h"
-#include "win16/kernel/code_page.h"
-#include "win16/kernel/code_page_convert.h"
-#include "win16/kernel/loader.h"
-#include "win16/progman/progman.h"
-#include "win16/session/session.h"
-#include "win16/user/controls/combobox.h"
-#include "win16/user/input.h"
-#include "win16/user/msgbox.h"
-#include "win16/user/runner.h"
-#include "win16/user/screen.h"
-#include "win16/user/window.h"
+#include "win16/host/input.h"
+#include "win16/host/lookup.h"
+#include "win16/host/programs.h"
+#include "win16/host/screen.h"
+#include "win16/host/session.h"
+#include "win16/host/text.h"
 
 #include <algorithm>
 #include <cstring>
@@ -33,50 +27,18 @@ namespace {
 
     using script::Op;
     using script::Step;
-    using win16::session::Ending;
-    using win16::session::Session;
+    namespace host = win16::host;
+    using host::Ending;
+    using host::RunOutcome;
+    using host::Session;
 
-    // The list box messages the checks send to a plain list box.
-    constexpr UINT ListGetCurSel = WM_USER + 9;
-    constexpr UINT ListGetText = WM_USER + 10;
-    constexpr UINT ListGetCount = WM_USER + 12;
-
-    std::string to_session(std::string const& utf8) { return win16::utf8_to_code_page(win16::session_code_page(), utf8); }
+    std::string to_session(std::string const& utf8) { return host::utf8_to_code_page(host::session_code_page(), utf8); }
     std::string to_utf8(std::string const& bytes)
     {
-        return script::escape(win16::code_page_to_utf8(win16::session_code_page(), bytes));
+        return script::escape(host::code_page_to_utf8(host::session_code_page(), bytes));
     }
 
-    std::string class_of(HWND hwnd)
-    {
-        char name[64] = {};
-        GetClassName(hwnd, name, sizeof name);
-        return name;
-    }
-
-    bool iequals(std::string const& a, std::string const& b)
-    {
-        return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-            return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-        });
-    }
-
-    // WM_GETTEXT, so that a control keeping its own text (an edit field) answers for itself.
-    std::string text_of(HWND hwnd)
-    {
-        char buffer[1024] = {};
-        GetWindowText(hwnd, buffer, sizeof buffer);
-        return buffer;
-    }
-
-    HWND top_level_titled(std::string const& utf8_title)
-    {
-        std::string title = to_session(utf8_title);
-        for (auto* w : win16::user::top_level())
-            if (win16::user::is_visible(*w) && w->text == title)
-                return w->handle;
-        return 0;
-    }
+    HWND top_level_titled(std::string const& utf8_title) { return host::window_titled(to_session(utf8_title)); }
 
     struct Runner {
         ScriptTarget target;
@@ -93,7 +55,7 @@ namespace {
         {
             if (!chosen_title.empty())
                 return top_level_titled(chosen_title);
-            return GetActiveWindow();
+            return host::active_window();
         }
 
         // The control a step names in the target window, or 0 with the reason.
@@ -104,18 +66,13 @@ namespace {
                 problem = chosen_title.empty() ? "no window is active" : "no window titled \"" + chosen_title + "\"";
                 return 0;
             }
-            auto* w = win16::user::find_window(parent);
-            if (!w) {
+            if (!IsWindow(parent)) {
                 problem = "the target window is gone";
                 return 0;
             }
-            // GW_CHILD and GW_HWNDNEXT walk the children in creation order, the first-made first.
-            std::vector<HWND> matches;
-            for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
-                if (t.by_class() ? iequals(class_of(c), t.class_name) : GetDlgCtrlID(c) == t.id)
-                    matches.push_back(c);
-            }
-            std::string what = t.describe() + " in \"" + to_utf8(w->text) + "\"";
+            std::vector<HWND> matches
+                = t.by_class() ? host::controls_of_class(parent, t.class_name) : host::controls_with_id(parent, t.id);
+            std::string what = t.describe() + " in \"" + to_utf8(host::window_text(parent)) + "\"";
             if (t.by_class() && t.index >= 0) {
                 if (t.index < static_cast<int>(matches.size()))
                     return matches[static_cast<size_t>(t.index)];
@@ -139,42 +96,28 @@ namespace {
                     fail("Windows has ended");
                     return { ExitFailure, {} };
                 }
-                auto r = win16::user::run_until(
-                    [&] { return s.pending() != Ending::None || (win16::user::is_settled() && (!ready || ready())); },
+                auto r = host::run_until(
+                    [&] { return s.pending() != Ending::None || (host::is_settled() && (!ready || ready())); },
                     { 60'000, target.host_bound_ms });
                 if (s.pending() != Ending::None) {
                     s.finish_pending();
                     continue;
                 }
-                if (r.outcome == win16::user::RunOutcome::ConditionMet) {
+                if (r.outcome == RunOutcome::ConditionMet) {
                     ok = true;
                     return { ExitOk, {} };
                 }
                 // Nothing is busy, the target just never came: the command reports what it
                 // expected and what is there instead.
-                if (r.outcome == win16::user::RunOutcome::Settled || r.task.empty())
+                if (r.outcome == RunOutcome::Settled || r.task.empty())
                     return { ExitOk, {} };
-                std::string bound = r.outcome == win16::user::RunOutcome::VirtualBound
+                std::string bound = r.outcome == RunOutcome::VirtualBound
                     ? "60 s of virtual time"
                     : std::to_string(target.host_bound_ms / 1000) + " s of host time";
                 fail("timed out after " + bound + " waiting for " + target_text + "; busy task: "
                     + (r.task.empty() ? std::string("none") : r.task));
                 return { ExitFailure, {} };
             }
-        }
-
-        void click_at(int x, int y, int times)
-        {
-            for (int i = 0; i < times; ++i) {
-                win16::user::mouse_event(x, y, win16::user::MouseButton::Left, true);
-                win16::user::mouse_event(x, y, win16::user::MouseButton::Left, false);
-            }
-        }
-
-        void click_window(HWND hwnd, int times)
-        {
-            RECT r = win16::user::window_rect_on_screen(*win16::user::find_window(hwnd));
-            click_at((r.left + r.right) / 2, (r.top + r.bottom) / 2, times);
         }
 
         RunEnd expect(bool good, std::string const& expected, std::string const& found)
@@ -187,28 +130,6 @@ namespace {
 
         RunEnd run_step(Step const& st);
     };
-
-    // The key of a US keyboard that types an ASCII character; 0 for a character no key has.
-    UINT typing_key(unsigned char b)
-    {
-        if (b >= 0x80)
-            return 0;
-        if (std::isalpha(b))
-            return static_cast<UINT>(std::toupper(b));
-        if (std::isdigit(b))
-            return b;
-        static constexpr struct {
-            char const* chars;
-            UINT vk;
-        } Keys[] = { { " ", VK_SPACE }, { ";:", 0xBA }, { "=+", 0xBB }, { ",<", 0xBC }, { "-_", 0xBD },
-            { ".>", 0xBE }, { "/?", 0xBF }, { "`~", 0xC0 }, { "[{", 0xDB }, { "\\|", 0xDC }, { "]}", 0xDD },
-            { "'\"", 0xDE }, { ")", '0' }, { "!", '1' }, { "@", '2' }, { "#", '3' }, { "$", '4' }, { "%", '5' },
-            { "^", '6' }, { "&", '7' }, { "*", '8' }, { "(", '9' } };
-        for (auto const& k : Keys)
-            if (std::strchr(k.chars, b))
-                return k.vk;
-        return 0;
-    }
 
     UINT key_char(script::KeyStroke const& k)
     {
@@ -250,31 +171,30 @@ namespace {
             HWND c = 0;
             if (auto e = wait_control(c); e.code != ExitOk)
                 return e;
-            RECT r = win16::user::window_rect_on_screen(*win16::user::find_window(c));
-            click_at((r.left + r.right) / 2, (r.top + r.bottom) / 2, st.op == Op::Click ? 1 : 2);
+            host::click_window(c, st.op == Op::Click ? 1 : 2);
             return { ExitOk, {} };
         }
         case Op::ClickAt:
         case Op::DblClickAt:
             if (auto e = wait_settled(); e.code != ExitOk)
                 return e;
-            click_at(static_cast<int>(st.numbers[0]), static_cast<int>(st.numbers[1]), st.op == Op::ClickAt ? 1 : 2);
+            host::click_at(static_cast<int>(st.numbers[0]), static_cast<int>(st.numbers[1]), st.op == Op::ClickAt ? 1 : 2);
             return { ExitOk, {} };
         case Op::Drag: {
             if (auto e = wait_settled(); e.code != ExitOk)
                 return e;
             int x1 = static_cast<int>(st.numbers[0]), y1 = static_cast<int>(st.numbers[1]);
             int x2 = static_cast<int>(st.numbers[2]), y2 = static_cast<int>(st.numbers[3]);
-            win16::user::mouse_event(x1, y1, win16::user::MouseButton::Left, true);
+            host::mouse_event(x1, y1, host::MouseButton::Left, true);
             // A hand moves through the points between, and a move loop follows each of them.
             constexpr int Steps = 8;
             for (int i = 1; i <= Steps; ++i) {
-                win16::user::mouse_event(x1 + (x2 - x1) * i / Steps, y1 + (y2 - y1) * i / Steps,
-                    win16::user::MouseButton::None, false);
+                host::mouse_event(x1 + (x2 - x1) * i / Steps, y1 + (y2 - y1) * i / Steps,
+                    host::MouseButton::None, false);
                 if (auto e = wait_settled(); e.code != ExitOk)
                     return e;
             }
-            win16::user::mouse_event(x2, y2, win16::user::MouseButton::Left, false);
+            host::mouse_event(x2, y2, host::MouseButton::Left, false);
             return { ExitOk, {} };
         }
         case Op::Key: {
@@ -282,11 +202,11 @@ namespace {
                 return e;
             auto const& k = st.key;
             if (k.shift)
-                win16::user::key_event(VK_SHIFT, true);
-            win16::user::key_event(static_cast<UINT>(k.vk), true, static_cast<char>(key_char(k)), k.alt);
-            win16::user::key_event(static_cast<UINT>(k.vk), false, 0, k.alt);
+                host::key_event(VK_SHIFT, true);
+            host::key_event(static_cast<UINT>(k.vk), true, static_cast<char>(key_char(k)), k.alt);
+            host::key_event(static_cast<UINT>(k.vk), false, 0, k.alt);
             if (k.shift)
-                win16::user::key_event(VK_SHIFT, false);
+                host::key_event(VK_SHIFT, false);
             return { ExitOk, {} };
         }
         case Op::Type: {
@@ -295,9 +215,7 @@ namespace {
             // One key at a time, each taken before the next comes, as a person types: the
             // character of a key is looked up by its key code when the key is translated.
             for (char ch : to_session(st.text)) {
-                UINT vk = typing_key(static_cast<unsigned char>(ch));
-                win16::user::key_event(vk, true, ch);
-                win16::user::key_event(vk, false, 0);
+                host::type_character(ch);
                 if (auto e = wait_settled(); e.code != ExitOk)
                     return e;
             }
@@ -307,58 +225,60 @@ namespace {
             HWND c = 0;
             if (auto e = wait_control(c); e.code != ExitOk)
                 return e;
-            if (!iequals(class_of(c), "ComboBox")) {
-                fail(st.target.describe() + " is a " + class_of(c) + ", not a combo box");
+            if (!host::is_combo_box(c)) {
+                fail(st.target.describe() + " is a " + host::class_name(c) + ", not a combo box");
                 return { ExitFailure, {} };
             }
             auto index = static_cast<int>(st.numbers[0]);
             // The field's click drops the list; a click on the entry picks it and closes it.
-            auto* state = win16::user::controls::combo_state(c);
-            if (!state || !state->list)
-                click_window(c, 1);
+            if (!host::is_dropped(c))
+                host::click_window(c, 1);
             POINT pt {};
             std::string what = "the dropped list of " + st.target.describe();
-            if (auto e = wait_until(
-                    [&] { return win16::user::controls::combo_entry_point(c, index, pt); }, what, ok);
-                e.code != ExitOk)
+            auto entry_shown = [&] {
+                auto p = host::combo_entry_point(c, index);
+                if (p)
+                    pt = *p;
+                return p.has_value();
+            };
+            if (auto e = wait_until(entry_shown, what, ok); e.code != ExitOk)
                 return e;
             if (!ok) {
-                LRESULT count = SendMessage(c, CB_GETCOUNT, 0, 0);
                 fail("no entry " + std::to_string(index) + " in " + st.target.describe() + " (it has "
-                    + std::to_string(count) + ")");
+                    + std::to_string(host::list_entries(c).size()) + ")");
                 return { ExitFailure, {} };
             }
-            click_at(pt.x, pt.y, 1);
+            host::click_at(pt.x, pt.y, 1);
             return { ExitOk, {} };
         }
         case Op::OpenItem: {
             std::string title = to_session(st.text);
             std::string what = "a Program Manager item \"" + st.text + "\"";
-            if (auto e = wait_until([&] { return win16::progman::item_screen_point(title).has_value(); }, what, ok);
+            if (auto e = wait_until([&] { return host::program_item_point(title).has_value(); }, what, ok);
                 e.code != ExitOk)
                 return e;
-            auto pt = win16::progman::item_screen_point(title);
+            auto pt = host::program_item_point(title);
             if (!pt) {
                 std::string items;
-                for (auto const& g : win16::progman::shown_groups())
+                for (auto const& g : host::program_groups())
                     for (auto const& i : g.items)
                         items += (items.empty() ? "\"" : ", \"") + to_utf8(i.title) + "\"";
                 return expect(false, what, items.empty() ? "no items" : "the items " + items);
             }
-            click_at(pt->x, pt->y, 2);
+            host::click_at(pt->x, pt->y, 2);
             return { ExitOk, {} };
         }
         case Op::Answer: {
-            auto has_box = [] { return win16::user::open_message_box().has_value(); };
+            auto has_box = [] { return host::open_message_box().has_value(); };
             if (auto e = wait_until(has_box, "a message box", ok); e.code != ExitOk)
                 return e;
-            auto box = win16::user::open_message_box();
+            auto box = host::open_message_box();
             if (!box) {
                 fail("no message box is open");
                 return { ExitFailure, {} };
             }
-            int id = win16::user::message_box_answer_id(st.text);
-            if (!win16::user::press_message_box_button(id)) {
+            int id = host::message_box_answer_id(st.text);
+            if (!host::press_message_box_button(id)) {
                 std::string buttons;
                 for (auto const& b : box->buttons)
                     buttons += (buttons.empty() ? "" : ", ") + to_utf8(b.text);
@@ -372,7 +292,7 @@ namespace {
             if (auto e = wait_settled(); e.code != ExitOk)
                 return e;
             // As a second start from a shell: the new task begins in the prompt's directory.
-            UINT code = win16::kernel::exec_program(to_session(st.text).c_str(), SW_SHOWNORMAL);
+            UINT code = host::start_program(to_session(st.text).c_str(), SW_SHOWNORMAL);
             if (code < 32) {
                 fail("cannot start " + st.text + " (WinExec code " + std::to_string(code) + ")");
                 return { ExitFailure, {} };
@@ -383,7 +303,7 @@ namespace {
         case Op::Close:
         case Op::Minimize: {
             bool titled = !st.text.empty();
-            auto find = [&] { return titled ? top_level_titled(st.text) : GetActiveWindow(); };
+            auto find = [&] { return titled ? top_level_titled(st.text) : host::active_window(); };
             std::string what = titled ? "a window titled \"" + st.text + "\"" : "an active window";
             if (auto e = wait_until([&] { return find() != 0; }, what, ok); e.code != ExitOk)
                 return e;
@@ -414,10 +334,10 @@ namespace {
             return { ExitOk, {} };
         }
         case Op::ExpectBox: {
-            auto has_box = [] { return win16::user::open_message_box().has_value(); };
+            auto has_box = [] { return host::open_message_box().has_value(); };
             if (auto e = wait_until(has_box, "a message box", ok); e.code != ExitOk)
                 return e;
-            auto box = win16::user::open_message_box();
+            auto box = host::open_message_box();
             std::string want = "\"" + script::escape(st.text) + "\"";
             if (!box)
                 return expect(false, "a message box " + want, "no message box");
@@ -430,9 +350,8 @@ namespace {
                 e.code != ExitOk)
                 return e;
             std::string titles;
-            for (auto* w : win16::user::top_level())
-                if (win16::user::is_visible(*w))
-                    titles += (titles.empty() ? "\"" : ", \"") + to_utf8(w->text) + "\"";
+            for (auto const& t : host::window_titles())
+                titles += (titles.empty() ? "\"" : ", \"") + to_utf8(t) + "\"";
             return expect(ok, "a window titled \"" + st.text + "\"", titles.empty() ? "no windows" : titles);
         }
         case Op::ExpectText:
@@ -445,33 +364,25 @@ namespace {
             HWND c = 0;
             if (auto e = wait_control(c); e.code != ExitOk)
                 return e;
-            bool combo = iequals(class_of(c), "ComboBox");
             switch (st.op) {
             case Op::ExpectText: {
-                std::string text = text_of(c);
+                std::string text = host::window_text(c);
                 return expect(text == to_session(st.text), "\"" + script::escape(st.text) + "\"", "\"" + to_utf8(text) + "\"");
             }
             case Op::ExpectChecked:
             case Op::ExpectUnchecked: {
-                bool checked = SendMessage(c, BM_GETCHECK, 0, 0) != 0;
+                bool checked = host::is_checked(c);
                 bool want = st.op == Op::ExpectChecked;
                 return expect(checked == want, want ? "checked" : "unchecked", checked ? "checked" : "unchecked");
             }
             case Op::ExpectEnabled:
             case Op::ExpectDisabled: {
-                bool enabled = IsWindowEnabled(c);
+                bool enabled = host::is_enabled(c);
                 bool want = st.op == Op::ExpectEnabled;
                 return expect(enabled == want, want ? "enabled" : "disabled", enabled ? "enabled" : "disabled");
             }
             case Op::ExpectList: {
-                LRESULT count = SendMessage(c, combo ? CB_GETCOUNT : ListGetCount, 0, 0);
-                std::vector<std::string> entries;
-                for (LRESULT i = 0; i < count && i < 1000; ++i) {
-                    char buffer[256] = {};
-                    SendMessage(c, combo ? CB_GETLBTEXT : ListGetText, static_cast<WPARAM>(i),
-                        reinterpret_cast<LPARAM>(buffer));
-                    entries.push_back(buffer);
-                }
+                std::vector<std::string> entries = host::list_entries(c);
                 std::vector<std::string> want;
                 for (auto const& e : st.list)
                     want.push_back(to_session(e));
@@ -484,7 +395,7 @@ namespace {
                 return expect(entries == want, join(st.list, false), join(entries, true));
             }
             default: {
-                LRESULT sel = SendMessage(c, combo ? CB_GETCURSEL : ListGetCurSel, 0, 0);
+                int sel = host::selected_entry(c);
                 return expect(sel == st.numbers[0], "entry " + std::to_string(st.numbers[0]) + " selected",
                     sel < 0 ? "no selection" : "entry " + std::to_string(sel) + " selected");
             }
@@ -494,7 +405,7 @@ namespace {
             if (auto e = wait_settled(); e.code != ExitOk)
                 return e;
             auto want = pc::parse_dpms(st.text);
-            auto now = target.machine.monitor().dpms();
+            auto now = target.session.power();
             return expect(want && *want == now, st.text, pc::dpms_name(now));
         }
         case Op::WaitIdle:
@@ -504,8 +415,8 @@ namespace {
             // program still starting up counts its timers from where a person would.
             if (auto e = wait_settled(); e.code != ExitOk)
                 return e;
-            auto r = win16::user::advance(static_cast<std::uint64_t>(st.numbers[0]), target.host_bound_ms);
-            if (r.outcome == win16::user::RunOutcome::HostBound) {
+            auto r = host::advance(static_cast<std::uint64_t>(st.numbers[0]), target.host_bound_ms);
+            if (r.outcome == RunOutcome::HostBound) {
                 fail("the wait took more than 30 s of host time; busy task: " + r.task);
                 return { ExitFailure, {} };
             }
@@ -516,7 +427,7 @@ namespace {
             if (auto e = wait_settled(); e.code != ExitOk)
                 return e;
             std::string error;
-            if (!win16::gdi::write_png(win16::user::screen(), st.text, error)) {
+            if (!host::write_png(host::screen(), st.text, error)) {
                 fail(error);
                 return { ExitFailure, {} };
             }
@@ -544,15 +455,15 @@ RunEnd settle_session(Session& session, std::string const& what, int host_bound_
     for (;;) {
         if (!session.is_open())
             return { ExitOk, {} };
-        auto r = win16::user::run_until(
-            [&] { return session.pending() != Ending::None || win16::user::is_settled(); }, { 60'000, host_bound_ms });
+        auto r = host::run_until(
+            [&] { return session.pending() != Ending::None || host::is_settled(); }, { 60'000, host_bound_ms });
         if (session.pending() != Ending::None) {
             session.finish_pending();
             continue;
         }
-        if (r.outcome == win16::user::RunOutcome::VirtualBound || r.outcome == win16::user::RunOutcome::HostBound) {
+        if (r.outcome == RunOutcome::VirtualBound || r.outcome == RunOutcome::HostBound) {
             std::fprintf(stderr, "q472 %s: the session did not settle within %s; busy task: %s\n", what.c_str(),
-                r.outcome == win16::user::RunOutcome::VirtualBound ? "60 s of virtual time" : "30 s of host time",
+                r.outcome == RunOutcome::VirtualBound ? "60 s of virtual time" : "30 s of host time",
                 r.task.c_str());
             return { ExitFailure, {} };
         }

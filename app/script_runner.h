@@ -11,14 +11,14 @@ class Machine;
 class MachineDir;
 }
 
-namespace win16::session {
+namespace win16::host {
 class Session;
 }
 
 namespace app {
 
 struct ScriptTarget {
-    win16::session::Session& session;
+    win16::host::Session& session;
     pc::Machine& machine;
     pc::MachineDir& dir;
     // How long a task may keep running without yielding, and a command may wait, in host time.
@@ -38,6 +38,6 @@ RunEnd run_script(script::Script const& script, ScriptTarget target);
 
 // Lets the session run until it first settles, carrying out restarts on the way; for a
 // headless run without a script. `what` names the run in a failure message.
-RunEnd settle_session(win16::session::Session& session, std::string const& what, int host_bound_ms = 30'000);
+RunEnd settle_session(win16::host::Session& session, std::string const& what, int host_bound_ms = 30'000);
 
 }

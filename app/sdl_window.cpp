@@ -105,7 +105,7 @@ public:
         SDL_Quit();
     }
 
-    void present(win16::gdi::Surface const& screen, int x, int y, int width, int height) override
+    void present(win16::host::Surface const& screen, int x, int y, int width, int height) override
     {
         if (width <= 0 || height <= 0)
             return;

@@ -10,10 +10,9 @@
 #include "app/sdl_window.h"
 #include "pc/dos/dos_env.h"
 #include "pc/profile.h"
-#include "win16/gdi/png_writer.h"
-#include "win16/kernel/events.h"
-#include "win16/session/session.h"
-#include "win16/user/screen.h"
+#include "win16/host/events.h"
+#include "win16/host/screen.h"
+#include "win16/host/session.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -95,24 +94,23 @@ namespace {
             edition = dir->profile().edition;
         }
         std::optional<EventLog> log;
-        if (ctx.log) {
+        if (ctx.log)
             log.emplace(stdout, pc::edition_code_page(edition));
-            win16::set_session_events(&*log);
-        }
-        struct Unwatch {
-            ~Unwatch() { win16::set_session_events(nullptr); }
-        } unwatch;
+        win16::host::WatchEvents watch(log ? &*log : nullptr);
 
         PoweredMachine pm;
         if (int code = open_powered_machine(ctx, pm); code != ExitOk)
             return code;
         // boot is a power cycle even for a machine that is already on.
-        if (kind == Kind::Boot && !pm.powered_on_now)
+        if (kind == Kind::Boot && !pm.powered_on_now) {
             power_on(pm);
+            if (int code = power_on_outcome(pm); code != ExitOk)
+                return code;
+        }
         // Windows shares the prompt's drives, environment and current directory.
         PoweredScope scope(pm);
 
-        win16::session::SessionOptions options;
+        win16::host::SessionOptions options;
         switch (kind) {
         case Kind::Boot:
             // A WIN line with a program starts that program in the new session.
@@ -144,7 +142,7 @@ namespace {
             break;
         }
 
-        win16::session::Session session(*pm.machine, options);
+        win16::host::Session session(*pm.machine, options);
         session.start();
 
         int result = ExitOk;
@@ -169,7 +167,7 @@ namespace {
 
         if (ctx.screenshot && session.is_open()) {
             std::string error;
-            if (!win16::gdi::write_png(win16::user::screen(), *ctx.screenshot, error)) {
+            if (!win16::host::write_png(win16::host::screen(), *ctx.screenshot, error)) {
                 std::fprintf(stderr, "q472 %s: screenshot: %s\n", name.c_str(), error.c_str());
                 if (result == ExitOk)
                     result = ExitFailure;

@@ -4,7 +4,7 @@
 #include "app/command.h"
 #include "app/machine_template.h"
 #include "pc/machine_dir.h"
-#include "win16/kernel/module.h"
+#include "win16/host/programs.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -103,7 +103,7 @@ int cmd_tour(Context& ctx)
         ++n;
         std::printf("== %d. %s\n", n, step.title);
         std::fflush(stdout);
-        if (step.module && !win16::kernel::find_module(step.module)) {
+        if (step.module && !win16::host::has_module(step.module)) {
             std::printf("   (skipped: %s is not in this build yet)\n\n", step.module);
             ++skipped;
             continue;

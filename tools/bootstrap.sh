@@ -11,6 +11,7 @@ PACKAGES=(
     fonts-liberation fonts-unifont
     xvfb x11-apps xauth
     mscompress libmspack-dev edid-decode
+    dosfstools mtools
 )
 
 missing=()

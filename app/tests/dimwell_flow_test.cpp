@@ -3,7 +3,7 @@
 // their dpms: lines, the wake-up on input, the delays read from QUENLO.INI, the delay dialog
 // through the menu bar, the Chinese edition, a second start and a missing PERCENT.DLL.
 #include "app/tests/session_tool.h"
-#include "win16/gdi/png_writer.h"
+#include "win16/host/screen.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -38,7 +38,7 @@ std::vector<std::string> lines_starting(std::string const& text, std::string con
 long done_pixels(fs::path const& png)
 {
     std::string error;
-    auto surface = win16::gdi::read_png(png.string(), error);
+    auto surface = win16::host::read_png(png.string(), error);
     if (!surface) {
         ADD_FAILURE() << png << ": " << error;
         return -1;

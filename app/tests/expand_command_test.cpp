@@ -1,6 +1,6 @@
 // q472 expand run as a program on host files: what it writes, what it refuses, and what it
 // says on stderr.
-#include "win16/kernel/szdd.h"
+#include "win16/host/lz.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -105,7 +105,7 @@ protected:
 
 Bytes truncated_szdd(Bytes const& plain)
 {
-    Bytes file = win16::szdd_compress(plain, 'N');
+    Bytes file = win16::host::szdd_compress(plain, 'N');
     file.resize(file.size() / 2);
     return file;
 }
@@ -121,8 +121,8 @@ TEST_F(ExpandCommand, ExpandsCompressedAndCopiesOtherFilesSilently)
         Bytes source;
         Bytes expected;
     } const cases[] = {
-        { "compressed", win16::szdd_compress(plain, 'V'), plain },
-        { "compressed empty file", win16::szdd_compress({}, 'V'), {} },
+        { "compressed", win16::host::szdd_compress(plain, 'V'), plain },
+        { "compressed empty file", win16::host::szdd_compress({}, 'V'), {} },
         { "plain text", plain, plain },
         { "KWAJ file", kwaj, kwaj },
         { "shorter than a header", bytes_of("SZDD"), bytes_of("SZDD") },
@@ -144,9 +144,9 @@ TEST_F(ExpandCommand, ExpandsCompressedAndCopiesOtherFilesSilently)
 TEST_F(ExpandCommand, IntoADirectoryRestoresTheLastCharacterFromTheHeader)
 {
     Bytes plain = sample(3000);
-    write_file(path("SMALLE.FO_"), win16::szdd_compress(plain, 'N'));
-    write_file(path("vdds3764.38_"), win16::szdd_compress(plain, '6'));
-    write_file(path("s3trio.dr_"), win16::szdd_compress(plain, 'V'));
+    write_file(path("SMALLE.FO_"), win16::host::szdd_compress(plain, 'N'));
+    write_file(path("vdds3764.38_"), win16::host::szdd_compress(plain, '6'));
+    write_file(path("s3trio.dr_"), win16::host::szdd_compress(plain, 'V'));
     write_file(path("README.TXT"), plain);
     write_file(path("NOTE.TX_"), plain);
     Outcome r = expand({ "SMALLE.FO_", "vdds3764.38_", "s3trio.dr_", "README.TXT", "NOTE.TX_", "out" });
@@ -177,7 +177,7 @@ TEST_F(ExpandCommand, KeepsTheCompressedNameWithAWarningWhenTheHeaderLacksTheCha
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(int(c.last));
-        write_file(path("X.FO_"), win16::szdd_compress(plain, c.last));
+        write_file(path("X.FO_"), win16::host::szdd_compress(plain, c.last));
         Outcome r = expand({ "X.FO_", "out" });
         EXPECT_EQ(r.exit_code, 0);
         EXPECT_EQ(r.err, c.warning);
@@ -190,11 +190,11 @@ TEST_F(ExpandCommand, KeepsTheCompressedNameWithAWarningWhenTheHeaderLacksTheCha
 TEST_F(ExpandCommand, AFailingSourceWritesNothingAndTheOthersAreStillDone)
 {
     Bytes plain = sample(40000);
-    Bytes unknown = win16::szdd_compress(plain, 'N');
+    Bytes unknown = win16::host::szdd_compress(plain, 'N');
     unknown[8] = 'B';
     write_file(path("CUT.FO_"), truncated_szdd(plain));
     write_file(path("ODD.FO_"), unknown);
-    write_file(path("GOOD.FO_"), win16::szdd_compress(plain, 'N'));
+    write_file(path("GOOD.FO_"), win16::host::szdd_compress(plain, 'N'));
     fs::create_directories(path("SUB.FO_"));
     write_file(path("out/CUT.FON"), bytes_of("kept"));
     Outcome r = expand({ "CUT.FO_", "MISSING.FO_", "ODD.FO_", "SUB.FO_", "GOOD.FO_", "out" });
@@ -218,9 +218,9 @@ TEST_F(ExpandCommand, AFailingSourceWritesNothingAndTheOthersAreStillDone)
 TEST_F(ExpandCommand, TwoSourcesForOneTargetFailBeforeAnythingIsWritten)
 {
     Bytes plain = sample(1000);
-    write_file(path("A.FO_"), win16::szdd_compress(plain, 'N'));
+    write_file(path("A.FO_"), win16::host::szdd_compress(plain, 'N'));
     write_file(path("A.FON"), plain);
-    write_file(path("B.DR_"), win16::szdd_compress(plain, 'V'));
+    write_file(path("B.DR_"), win16::host::szdd_compress(plain, 'V'));
     Outcome r = expand({ "B.DR_", "A.FO_", "A.FON", "out" });
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_EQ(r.err, "q472 expand: A.FON: would be written to out/A.FON as A.FO_ is; nothing written\n");
@@ -255,7 +255,7 @@ TEST_F(ExpandCommand, RefusesMisusedTargets)
 TEST_F(ExpandCommand, ReplacedTargetKeepsItsPermissionsAndLeavesNoTemporaryFile)
 {
     Bytes plain = sample(2000);
-    write_file(path("S.DR_"), win16::szdd_compress(plain, 'V'));
+    write_file(path("S.DR_"), win16::host::szdd_compress(plain, 'V'));
     write_file(path("out/S.DRV"), bytes_of("old"));
     fs::permissions(
         path("out/S.DRV"), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);

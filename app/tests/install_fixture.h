@@ -10,13 +10,12 @@
 #include "install/install.h"
 #include "pc/dos/dos_env.h"
 #include "pc/machine_dir.h"
-#include "win16/kernel/code_page_convert.h"
-#include "win16/kernel/events.h"
-#include "win16/kernel/task.h"
-#include "win16/session/session.h"
-#include "win16/user/input.h"
-#include "win16/user/msgbox.h"
-#include "win16/user/runner.h"
+#include "win16/host/events.h"
+#include "win16/host/input.h"
+#include "win16/host/lookup.h"
+#include "win16/host/programs.h"
+#include "win16/host/session.h"
+#include "win16/host/text.h"
 
 #include <gtest/gtest.h>
 
@@ -104,7 +103,7 @@ protected:
     {
         if (!fs::exists(root()))
             make_machine();
-        win16::set_session_events(&events);
+        win16::host::watch_events(&events);
         app::Context ctx;
         ctx.machine_path = root();
         ctx.machine_given = true;
@@ -112,11 +111,11 @@ protected:
         m_scope = std::make_unique<app::PoweredScope>(m_pm);
         std::string error;
         ASSERT_TRUE(pc::dos::insert_floppy(*m_pm.dir, m_pm.dos.get(), 'A', "utility", error)) << error;
-        win16::session::SessionOptions options;
+        win16::host::SessionOptions options;
         options.program = "A:\\INSTALL.EXE";
         options.program_directory = "A:\\";
         options.note = [](std::string const&) {};
-        session = std::make_unique<win16::session::Session>(*m_pm.machine, std::move(options));
+        session = std::make_unique<win16::host::Session>(*m_pm.machine, std::move(options));
         session->start();
         ASSERT_GT(session->program_code(), 32u);
         m_instance = static_cast<HINSTANCE>(session->program_code());
@@ -130,24 +129,24 @@ protected:
         session.reset();
         m_scope.reset();
         m_pm = {};
-        win16::set_session_events(nullptr);
+        win16::host::watch_events(nullptr);
     }
 
     void settle()
     {
-        auto r = win16::user::run_until_settled();
-        ASSERT_EQ(r.outcome, win16::user::RunOutcome::Settled) << r.task;
+        auto r = win16::host::run_until_settled();
+        ASSERT_EQ(r.outcome, win16::host::RunOutcome::Settled) << r.task;
     }
     void run_until(std::function<bool()> const& done)
     {
-        auto r = win16::user::run_until(done);
-        ASSERT_EQ(r.outcome, win16::user::RunOutcome::ConditionMet) << r.task;
+        auto r = win16::host::run_until(done);
+        ASSERT_EQ(r.outcome, win16::host::RunOutcome::ConditionMet) << r.task;
     }
 
     // The running installer's program-wide variables; only while its task lives.
     template <typename F> auto in_installer(F&& fn)
     {
-        return win16::kernel::call_in_instance(m_instance, std::forward<F>(fn));
+        return win16::host::call_in_instance(m_instance, std::forward<F>(fn));
     }
     bool installer_ended() const { return logged("task: end INSTALL 0"); }
     HWND current_dialog()
@@ -160,10 +159,7 @@ protected:
     {
         RECT r;
         GetWindowRect(hwnd, &r);
-        int x = (r.left + r.right) / 2;
-        int y = (r.top + r.bottom) / 2;
-        win16::user::mouse_event(x, y, win16::user::MouseButton::Left, true);
-        win16::user::mouse_event(x, y, win16::user::MouseButton::Left, false);
+        win16::host::click_at((r.left + r.right) / 2, (r.top + r.bottom) / 2);
     }
     void click(int id)
     {
@@ -191,15 +187,14 @@ protected:
     };
     std::optional<Box> box()
     {
-        auto open = win16::user::open_message_box();
+        auto open = win16::host::open_message_box();
         if (!open)
             return std::nullopt;
-        return Box { to_utf8(open->caption), to_utf8(open->text), open->style,
-            GetWindow(open->hwnd, GW_OWNER) };
+        return Box { to_utf8(open->caption), to_utf8(open->text), open->style, open->owner };
     }
     void answer(int id)
     {
-        ASSERT_TRUE(win16::user::press_message_box_button(id));
+        ASSERT_TRUE(win16::host::press_message_box_button(id));
         settle();
     }
 
@@ -211,10 +206,10 @@ protected:
         return to_utf8(value);
     }
 
-    std::string to_utf8(std::string const& text) const { return win16::code_page_to_utf8(m_code_page, text); }
+    std::string to_utf8(std::string const& text) const { return win16::host::code_page_to_utf8(m_code_page, text); }
     std::string to_session(std::string const& text) const
     {
-        return win16::utf8_to_code_page(m_code_page, text);
+        return win16::host::utf8_to_code_page(m_code_page, text);
     }
 
     bool logged(std::string const& line) const { return std::ranges::count(events.lines, line) > 0; }
@@ -248,7 +243,7 @@ protected:
     fs::path utility_disk() const { return root() / "floppies" / "utility"; }
 
     // The session's events as --log lines, in the session's code page converted to UTF-8.
-    struct Events final : win16::SessionEvents {
+    struct Events final : win16::host::SessionEvents {
         std::function<std::string(std::string const&)> convert;
         void message_box(std::string_view caption, std::string_view text) override
         {
@@ -265,7 +260,7 @@ protected:
         std::vector<std::string> lines;
     } events;
 
-    std::unique_ptr<win16::session::Session> session;
+    std::unique_ptr<win16::host::Session> session;
 
 private:
     void set_converter()

@@ -3,7 +3,7 @@
 // bar's painting and its 100 per cent before the settings, and the Chinese copy dialog.
 #include "install_fixture.h"
 
-#include "win16/user/screen.h"
+#include "win16/host/screen.h"
 
 #include <numeric>
 
@@ -36,7 +36,7 @@ protected:
     {
         POINT pt { x, y };
         ClientToScreen(hwnd, &pt);
-        return win16::user::screen().pixel(pt.x, pt.y);
+        return win16::host::screen().pixel(pt.x, pt.y);
     }
 };
 

@@ -3,10 +3,9 @@
 // when SYSTEM.INI refuses a deletion, and the items of the new group started from it.
 #include "install_fixture.h"
 
-#include "win16/kernel/module_registry.h"
-#include "win16/kernel/module_stub.h"
-#include "win16/progman/progman.h"
-#include "win16/user/screen.h"
+#include "win16/host/lookup.h"
+#include "win16/host/programs.h"
+#include "win16/host/screen.h"
 
 namespace {
 
@@ -80,8 +79,8 @@ class InstallGroup : public InstallSession {
 protected:
     void put_server()
     {
-        win16::kernel::register_builtin({ .name = "DDETEST", .win_main = ServerMain });
-        auto stub = win16::make_module_stub("DDETEST", 256);
+        win16::host::add_program("DDETEST", ServerMain);
+        auto stub = win16::host::make_module_stub("DDETEST", 256);
         installtest::write_text(windows() / "DDETEST.EXE", std::string(stub.begin(), stub.end()));
         g_servers = {};
     }
@@ -117,7 +116,7 @@ protected:
     {
         POINT pt { x, y };
         ClientToScreen(bar, &pt);
-        return win16::user::screen().pixel(pt.x, pt.y);
+        return win16::host::screen().pixel(pt.x, pt.y);
     }
 };
 
@@ -127,7 +126,7 @@ TEST_F(InstallGroup, WithoutProgramManagerTheSettingsAreWrittenAndCancelEndsIt)
     without_program_manager();
     seed_display_keys();
     start_install();
-    ASSERT_TRUE(win16::progman::shown_groups().empty());
+    ASSERT_TRUE(win16::host::program_groups().empty());
     click(IDC_OK);
 
     // Command 102 has run: nothing answered, so the copy dialog stays at 100 per cent.
@@ -218,7 +217,7 @@ TEST_F(InstallGroup, RefusedDeletionEndsTheInstallerWithItsFailureMessage)
     EXPECT_FALSE(logged(SuccessLine));
     EXPECT_EQ(profile("SYSTEM.INI", "drivers", "DCI"), "dciman.drv");
     // The group was made before: only the clean-up of SYSTEM.INI is missing.
-    EXPECT_EQ(win16::progman::shown_groups().size(), 1u);
+    EXPECT_EQ(win16::host::program_groups().size(), 1u);
 }
 
 TEST_F(InstallGroup, GroupOfTheEditionHoldsTwoItemsThatStartFromTheRightPlaces)
@@ -250,7 +249,7 @@ TEST_F(InstallGroup, GroupOfTheEditionHoldsTwoItemsThatStartFromTheRightPlaces)
         answer(IDOK);
         ASSERT_TRUE(installer_ended()) << log();
 
-        auto groups = win16::progman::shown_groups();
+        auto groups = win16::host::program_groups();
         ASSERT_EQ(groups.size(), 1u);
         EXPECT_EQ(to_utf8(groups[0].name), c.group);
         ASSERT_EQ(groups[0].items.size(), 2u);
@@ -275,14 +274,13 @@ TEST_F(InstallGroup, GroupOfTheEditionHoldsTwoItemsThatStartFromTheRightPlaces)
         };
         for (auto const& item : items) {
             SCOPED_TRACE(item.title);
-            auto point = win16::progman::item_screen_point(to_session(item.title));
+            auto point = win16::host::program_item_point(to_session(item.title));
             ASSERT_TRUE(point);
             for (int i = 0; i < 2; ++i) {
-                win16::user::mouse_event(point->x, point->y, win16::user::MouseButton::Left, true);
-                win16::user::mouse_event(point->x, point->y, win16::user::MouseButton::Left, false);
+                win16::host::click_at(point->x, point->y);
             }
             settle();
-            auto launch = win16::progman::last_item_launch();
+            auto launch = win16::host::last_item_launch();
             ASSERT_TRUE(launch);
             EXPECT_EQ(launch->command_line, item.command_line);
             EXPECT_GT(launch->result, 32u);

@@ -4,8 +4,8 @@
 #include "app/default_edid.h"
 #include "app/machine_template.h"
 #include "pc/ini.h"
-#include "win16/kernel/module_stub.h"
-#include "win16/kernel/szdd.h"
+#include "win16/host/lz.h"
+#include "win16/host/programs.h"
 
 #include <gtest/gtest.h>
 
@@ -94,16 +94,16 @@ std::optional<Bytes> disk_file(fs::path const& disk, std::string const& name)
     if (auto plain = read_file(disk / name))
         return plain;
     char replaced = 0;
-    auto packed = read_file(disk / win16::szdd_compressed_name(name, &replaced));
+    auto packed = read_file(disk / win16::host::szdd_compressed_name(name, &replaced));
     if (!packed)
         return std::nullopt;
-    win16::SzddHeader header;
-    EXPECT_TRUE(win16::parse_szdd_header(*packed, header)) << name;
+    win16::host::SzddHeader header;
+    EXPECT_TRUE(win16::host::parse_szdd_header(*packed, header)) << name;
     EXPECT_EQ(header.last_char, replaced) << name;
-    win16::MemoryReader in(*packed);
-    win16::VectorWriter out;
-    auto outcome = win16::szdd_copy(in, out);
-    EXPECT_EQ(outcome.result, win16::SzddCopyResult::Ok) << name;
+    win16::host::MemoryReader in(*packed);
+    win16::host::VectorWriter out;
+    auto outcome = win16::host::szdd_copy(in, out);
+    EXPECT_EQ(outcome.result, win16::host::SzddCopyResult::Ok) << name;
     EXPECT_TRUE(outcome.compressed) << name;
     return out.bytes();
 }
@@ -116,8 +116,8 @@ std::string expanded_name(fs::path const& file)
     if (name.empty() || name.back() != '_')
         return name;
     auto bytes = read_file(file);
-    win16::SzddHeader header;
-    if (!bytes || !win16::parse_szdd_header(*bytes, header) || header.last_char == 0)
+    win16::host::SzddHeader header;
+    if (!bytes || !win16::host::parse_szdd_header(*bytes, header) || header.last_char == 0)
         return name;
     name.back() = header.last_char;
     return name;
@@ -290,7 +290,7 @@ TEST_F(NewUsMachine, UtilityDiskHoldsEveryDriverSetFileAndTheProgramsAsModules)
         SCOPED_TRACE(p.file);
         auto bytes = disk_file(floppy("utility"), p.file);
         ASSERT_TRUE(bytes);
-        EXPECT_EQ(win16::read_module_stub(*bytes), p.module);
+        EXPECT_EQ(win16::host::read_module_stub(*bytes), p.module);
     }
     // The installer is started from the disk itself, so it cannot be stored compressed.
     EXPECT_TRUE(fs::exists(floppy("utility") / "INSTALL.EXE"));
@@ -314,7 +314,7 @@ TEST_F(NewUsMachine, ProgramsOnDriveCAreModuleStubs)
         SCOPED_TRACE(p.path);
         auto bytes = read_file(root() / "C" / p.path);
         ASSERT_TRUE(bytes);
-        EXPECT_EQ(win16::read_module_stub(*bytes), p.module);
+        EXPECT_EQ(win16::host::read_module_stub(*bytes), p.module);
     }
 }
 

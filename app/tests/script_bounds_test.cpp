@@ -4,10 +4,8 @@
 #include "app/script_runner.h"
 #include "pc/dos/dos_env.h"
 #include "pc/machine_dir.h"
-#include "win16/kernel/module.h"
-#include "win16/kernel/module_stub.h"
-#include "win16/kernel/task.h"
-#include "win16/session/session.h"
+#include "win16/host/programs.h"
+#include "win16/host/session.h"
 
 #include <gtest/gtest.h>
 
@@ -39,9 +37,6 @@ int busy_main(HINSTANCE, HINSTANCE, LPSTR, int)
     }
 }
 
-win16::kernel::ModuleRegistrar g_spin({ "SPIN", spin_main, nullptr });
-win16::kernel::ModuleRegistrar g_busy({ "BUSY", busy_main, nullptr });
-
 class ScriptBounds : public testing::Test {
 protected:
     ScriptBounds()
@@ -50,6 +45,8 @@ protected:
             / ("q472-bounds-" + std::to_string(::getpid()) + "-"
                 + testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(m_root);
+        win16::host::add_program("SPIN", spin_main);
+        win16::host::add_program("BUSY", busy_main);
         std::string error;
         EXPECT_TRUE(pc::MachineDir::create(m_root, pc::Profile {}, app::template_root(), error)) << error;
         m_dir.emplace(*pc::MachineDir::open(m_root, error));
@@ -57,7 +54,7 @@ protected:
         m_machine->power_on();
         m_dos = pc::dos::make_dos(*m_dir);
         for (auto name : { "SPIN", "BUSY" }) {
-            auto stub = win16::make_module_stub(name, 128);
+            auto stub = win16::host::make_module_stub(name, 128);
             std::ofstream(m_root / "C" / "WINDOWS" / (std::string(name) + ".EXE"), std::ios::binary)
                 .write(reinterpret_cast<char const*>(stub.data()), static_cast<std::streamsize>(stub.size()));
         }
@@ -72,11 +69,11 @@ protected:
     {
         pc::dos::DosScope dos_scope(*m_dos);
         pc::MachineScope machine_scope(*m_machine);
-        win16::session::SessionOptions options;
+        win16::host::SessionOptions options;
         options.minimal_shell = true;
         options.program = program;
         options.note = [](std::string const&) { };
-        win16::session::Session session(*m_machine, options);
+        win16::host::Session session(*m_machine, options);
         session.start();
         std::string error;
         auto script = app::script::parse(text, "bounds.q472", error);

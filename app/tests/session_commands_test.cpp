@@ -2,7 +2,7 @@
 // for programs that cannot start, usage and missing displays, script failures with file and
 // line, screenshots and disk changes from a script.
 #include "app/tests/session_tool.h"
-#include "win16/gdi/png_writer.h"
+#include "win16/host/screen.h"
 
 #include <algorithm>
 
@@ -108,7 +108,7 @@ TEST_F(SessionCommands, ScreenshotsHoldTheWholeScreenAndDiskChangesLast)
     ASSERT_EQ(r.status, 0) << r.err;
     for (auto const& p : { shot, end_shot }) {
         std::string error;
-        auto png = win16::gdi::read_png(p.string(), error);
+        auto png = win16::host::read_png(p.string(), error);
         ASSERT_TRUE(png) << p << ": " << error;
         EXPECT_EQ(png->width(), 640);
         EXPECT_EQ(png->height(), 480);

@@ -10,9 +10,9 @@ constexpr std::uint32_t Grey = 0x808080;
 constexpr std::uint32_t Black = 0x000000;
 constexpr std::uint32_t White = 0xFFFFFF;
 
-win16::gdi::Surface grey_screen(int w, int h)
+win16::host::Surface grey_screen(int w, int h)
 {
-    win16::gdi::Surface s(w, h);
+    win16::host::Surface s(w, h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
             s.set_pixel(x, y, Grey + static_cast<std::uint32_t>(x));

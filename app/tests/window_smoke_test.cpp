@@ -1,6 +1,6 @@
 // The real SDL window under a virtual X server: a capture of the X screen shows the
 // session's screen, recognised by the colour that covers most of the headless screenshot.
-#include "win16/gdi/png_writer.h"
+#include "win16/host/screen.h"
 
 #include <gtest/gtest.h>
 
@@ -140,7 +140,7 @@ TEST(WindowSmoke, XCaptureShowsTheSessionScreen)
                               .c_str()),
         0);
     std::string error;
-    auto screen = win16::gdi::read_png(ref.string(), error);
+    auto screen = win16::host::read_png(ref.string(), error);
     ASSERT_TRUE(screen) << error;
     std::map<std::uint32_t, long> expected;
     for (int y = 0; y < screen->height(); ++y)

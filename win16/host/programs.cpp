@@ -1,0 +1,30 @@
+#include "win16/host/programs.h"
+
+#include "win16/kernel/loader.h"
+#include "win16/kernel/module.h"
+#include "win16/kernel/module_registry.h"
+#include "win16/kernel/module_stub.h"
+#include "win16/kernel/task.h"
+
+namespace win16::host {
+
+std::vector<std::uint8_t> make_module_stub(std::string_view module, std::size_t size)
+{
+    return win16::make_module_stub(module, size);
+}
+
+std::optional<std::string> read_module_stub(std::span<std::uint8_t const> bytes) { return win16::read_module_stub(bytes); }
+bool is_module_name(std::string_view name) { return win16::is_module_name(name); }
+
+bool has_module(char const* name) { return kernel::find_module(name) != nullptr; }
+
+void add_program(char const* name, WinMainProc win_main) { kernel::register_builtin({ .name = name, .win_main = win_main }); }
+
+UINT start_program(char const* command_line, UINT show) { return kernel::exec_program(command_line, show); }
+
+pc::dos::ProgramRunner dos_program_runner() { return kernel::dos_program_runner(); }
+
+HINSTANCE enter_instance(HINSTANCE instance) { return kernel::enter_instance(instance); }
+void leave_instance(HINSTANCE previous) { kernel::leave_instance(previous); }
+
+}

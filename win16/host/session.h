@@ -1,0 +1,129 @@
+// A Windows session as the host drives it: start, the restarts and the end ExitWindows asks
+// for, close, and running it (to a settle, to a condition, through virtual time, paced to
+// the host's clock) under the host watchdog. Exactly one session is open at a time.
+#pragma once
+
+#include "pc/monitor.h"
+
+#include <windows.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace pc {
+class Machine;
+}
+
+namespace win16::session {
+class Session;
+}
+
+namespace win16::host {
+
+struct SessionOptions {
+    // Run the minimal shell whatever SYSTEM.INI [boot] shell= names.
+    bool minimal_shell = false;
+    // The program of the first session, started after the shell and WIN.INI's programs.
+    std::string program;
+    // Its current directory ("A:\\"); empty to start it in the current one, as WinExec does.
+    std::string program_directory;
+    // Start it in its program's directory instead, as a Program Manager item starts.
+    bool start_in_program_directory = false;
+    // Where notes about the session go (a display that fell back, a start-up program that
+    // is missing); stderr when not set.
+    std::function<void(std::string const&)> note;
+};
+
+enum class Ending {
+    None,
+    // Every window agreed to ExitWindows(EW_RESTARTWINDOWS): a new session follows.
+    Restart,
+    // Windows ends: ExitWindows with a DOS exit code, or the shell ended.
+    Exit,
+};
+
+enum class RunOutcome {
+    Settled,
+    ConditionMet,
+    // The virtual bound ran out with tasks still busy.
+    VirtualBound,
+    // The host bound ran out while tasks kept yielding. (A task that keeps its turn past
+    // the host bound never comes back here: the watchdog ends the process, exit 5.)
+    HostBound,
+};
+
+struct RunResult {
+    RunOutcome outcome = RunOutcome::Settled;
+    // The busy task for the bounds.
+    std::string task;
+};
+
+struct RunBounds {
+    std::uint64_t virtual_ms = 60'000;
+    int host_ms = 30'000;
+};
+
+// The mode the session's display runs in.
+struct DisplayMode {
+    int width = 640;
+    int height = 480;
+    // "16", "256", "32K", "64K" or "16.7M".
+    std::string colours = "16";
+};
+
+class Session {
+public:
+    Session(pc::Machine& machine, SessionOptions options);
+    ~Session();
+    Session(Session const&) = delete;
+    Session& operator=(Session const&) = delete;
+
+    // Brings up the first session. The first program's start code is in program_code().
+    void start();
+    bool is_open() const;
+    // 1 for the first session, one more for each restart.
+    int generation() const;
+    // The WinExec code of the first session's program (above 32 when it started: its
+    // instance), 0 when none was asked for.
+    UINT program_code() const;
+
+    // What the tasks asked for; finish_pending() carries it out.
+    Ending pending() const;
+    // Closes the session for a pending ending and, for a restart, starts the next one.
+    // Returns whether a session is open afterwards.
+    bool finish_pending();
+    // Ends the session as Windows closes it: every task ends, profile caches are flushed.
+    void close();
+
+    DisplayMode display() const;
+    // The part of the screen the monitor shows: all of it, or under a virtual desktop a
+    // mode-sized viewport that follows the cursor.
+    RECT viewport();
+    // The power state the machine's monitor is in (DPMS, as the adapter signals it).
+    pc::DpmsState power() const;
+
+private:
+    pc::Machine& m_machine;
+    std::unique_ptr<session::Session> m_session;
+};
+
+// No task has a message, input, paint or due timer pending, and every task waits for a
+// message or is an idle poller.
+bool is_settled();
+// Runs tasks until the session settles, without moving the clock to a future timer.
+RunResult run_until_settled(RunBounds bounds = {});
+// Runs until `done` holds (checked whenever the session settles and after every turn), or
+// a bound runs out. Settling alone does not end it.
+RunResult run_until(std::function<bool()> const& done, RunBounds bounds = {});
+// Advances the clock by exactly `ms`: tasks run, timers fire when due, and while the
+// session is settled the clock jumps to the next timer. The host bound still applies.
+RunResult advance(std::uint64_t ms, int host_bound_ms = 30'000);
+// Runs about `wall_ms` of host time with the virtual clock following the host's; sleeps
+// while the session is settled until the next timer, the end of the slice or wake().
+RunResult run_interactive_slice(int wall_ms);
+// Thread-safe: ends a sleeping interactive slice early (new input has arrived).
+void wake_interactive();
+
+}
