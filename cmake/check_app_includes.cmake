@@ -1,13 +1,8 @@
 cmake_minimum_required(VERSION 3.25)
 # The host side reaches the Windows stand-in through win16/host/ and the Win16 API of
 # windows.h only. Run with -DROOT=<source dir>; fails naming every include that crosses the
-# line. Entries of the form "file|header" in ALLOWED are the known exceptions.
-set(ALLOWED
-    # Registering the built-in modules; goes once each program carries its own record.
-    "app/builtin_modules.cpp|win16/percent/percent.h"
-    "app/builtin_modules.cpp|win16/progman/progman.h"
-    "app/powered_machine.cpp|win16/kernel/module_registry.h"
-)
+# line. Entries of the form "file|header" in ALLOWED would be known exceptions; there are none.
+set(ALLOWED)
 
 file(GLOB_RECURSE files RELATIVE ${ROOT} ${ROOT}/app/*.cpp ${ROOT}/app/*.h ${ROOT}/app/*.hpp ${ROOT}/app/*.inc)
 set(bad)

@@ -52,7 +52,7 @@ function(q472_resources target)
     endforeach()
     add_custom_command(OUTPUT ${source} ${header}
         COMMAND q472_rc resources --module ${R_MODULE} --source ${source} --header ${header}
-            --depfile ${depfile} -I ${PROJECT_SOURCE_DIR}/win16/include ${inputs}
+            --depfile ${depfile} -I ${PROJECT_SOURCE_DIR}/win16/include -I ${PROJECT_SOURCE_DIR} ${inputs}
         DEPENDS q472_rc ${deps}
         DEPFILE ${depfile}
         COMMENT "Compiling the resources of ${R_MODULE}"

@@ -8,7 +8,7 @@ PACKAGES=(
     build-essential cmake ninja-build pkg-config ccache
     libgtest-dev libgmock-dev libbenchmark-dev libboost-context-dev
     libsdl2-dev libpng-dev libfreetype-dev
-    fonts-liberation fonts-unifont
+    fonts-liberation fonts-unifont xfonts-75dpi xfonts-100dpi
     xvfb x11-apps xauth
     mscompress libmspack-dev edid-decode
     dosfstools mtools

@@ -5,9 +5,10 @@
 // idle session with the power saver and without it. Each reports its task switches and
 // how many of them moved instance data.
 #include "dimwell/dialogs.h"
+#include "dimwell/module.h"
 #include "pc/dos/dos_system.h"
 #include "pc/machine.h"
-#include "win16/kernel/module_registry.h"
+#include "win16/kernel/module.h"
 #include "win16/kernel/module_stub.h"
 #include "win16/kernel/task.h"
 #include "win16/percent/percent.h"
@@ -67,9 +68,9 @@ class BenchSession {
 public:
     BenchSession()
     {
-        dimwell::RegisterDimwellModule();
-        win16::percent::register_percent_module();
-        win16::kernel::register_builtin({ .name = "DWBOTHER", .win_main = other_main });
+        win16::kernel::register_module(dimwell::DimwellModule);
+        win16::kernel::register_module(win16::percent::PercentModule);
+        win16::kernel::register_module({ .name = "DWBOTHER", .win_main = other_main });
         win16::kernel::add_task_switch_hook(count_switch);
         std::string tmpl = (fs::temp_directory_path() / "q472-dwbench-XXXXXX").string();
         m_root = ::mkdtemp(tmpl.data());

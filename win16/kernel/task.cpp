@@ -6,7 +6,6 @@
 #include <win16/instance.h>
 
 #include <pthread.h>
-#include <strings.h>
 
 #include <algorithm>
 #include <atomic>
@@ -16,7 +15,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
-#include <set>
 #include <string>
 #include <thread>
 
@@ -39,15 +37,6 @@ int g_scheduler_depth = 0;
 HINSTANCE g_live = NoInstanceData; // whose copy the instance section holds now
 std::vector<unsigned char> g_host_data;
 std::uint64_t g_swaps = 0;
-
-struct NoCase {
-    bool operator()(std::string const& a, std::string const& b) const { return strcasecmp(a.c_str(), b.c_str()) < 0; }
-};
-std::set<std::string, NoCase>& platform_modules()
-{
-    static std::set<std::string, NoCase> names;
-    return names;
-}
 
 unsigned char* region() { return reinterpret_cast<unsigned char*>(__start_q472_instance); }
 size_t region_size()
@@ -117,7 +106,7 @@ std::int64_t now_ns() { return std::chrono::duration_cast<std::chrono::nanosecon
     else
         std::snprintf(held, sizeof held, "%lld ms", static_cast<long long>(held_ns / 1'000'000));
     std::fprintf(stderr, "q472: watchdog: task %s has not yielded for %s of host time; ending without saving\n",
-        module ? module->name.c_str() : "?", held);
+        module && module->name ? module->name : "?", held);
     std::fflush(nullptr);
     std::_Exit(WatchdogExitCode);
 }
@@ -230,8 +219,6 @@ HTASK next_task_handle()
 
 }
 
-void mark_platform_module(char const* name) { platform_modules().insert(name); }
-
 Task* start_task(Module const& module, char const* cmdline, int show)
 {
     if (!module.win_main)
@@ -243,7 +230,7 @@ Task* start_task(Module const& module, char const* cmdline, int show)
     t->module = &module;
     t->cmdline = cmdline ? cmdline : "";
     t->show = show;
-    t->platform = platform_modules().count(module.name) != 0;
+    t->platform = module.platform;
     if (!t->platform)
         t->instance_data = pristine();
     t->data_instance = own_data_instance(*t);

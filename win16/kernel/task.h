@@ -51,8 +51,7 @@ struct Task {
     int exit_code = 0;
     bool kill_requested = false;
     bool killed = false;
-    // A platform program (Program Manager, COMMAND.COM, the shell): it has no instance data,
-    // so switching to it or away from it copies none.
+    // The module is platform code (Module::platform): no instance data of its own.
     bool platform = false;
     // The instance whose data this task's code currently runs with (its own, or another's
     // while a callback of that instance runs in this task's turn; NoInstanceData while a
@@ -66,11 +65,8 @@ struct Task {
     std::shared_ptr<void> user;
     fiber::Fiber* fiber = nullptr;
 
-    char const* name() const { return module ? module->name.c_str() : "?"; }
+    char const* name() const { return module && module->name ? module->name : "?"; }
 };
-
-// Marks a module as platform code, before its tasks start (names compare ignoring case).
-void mark_platform_module(char const* name);
 
 // Creates an instance of a module; the task runs when the runner next gives it its turn.
 // Returns null when the module has no entry point.

@@ -73,10 +73,14 @@ std::string busy_task()
     return {};
 }
 
-int remaining_ms(HostClock::time_point deadline)
+// The watchdog's bound for one turn: what is left of the command's host bound, but never
+// less than a second (or the whole bound, when that is shorter), so that a task that yields
+// and merely had its turn late in the command is not taken for one that never yields.
+int turn_bound_ms(HostClock::time_point deadline, int host_bound_ms)
 {
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - HostClock::now()).count();
-    return static_cast<int>(std::max<long long>(left, 1));
+    long long floor = std::min(host_bound_ms, 1000);
+    return static_cast<int>(std::max<long long>({ left, floor, 1 }));
 }
 
 }
@@ -124,7 +128,7 @@ RunResult run_until(std::function<bool()> const& done, RunBounds bounds)
             return { RunOutcome::VirtualBound, busy_task() };
         if (HostClock::now() >= deadline)
             return { RunOutcome::HostBound, busy_task() };
-        if (!run_one_turn(remaining_ms(deadline))) {
+        if (!run_one_turn(turn_bound_ms(deadline, bounds.host_ms))) {
             // Nothing can run: only the clock could change things, and it does not move here.
             if (done)
                 return { is_settled() ? RunOutcome::Settled : RunOutcome::VirtualBound, busy_task() };
@@ -155,7 +159,7 @@ RunResult advance(std::uint64_t ms, int host_bound_ms)
         }
         if (HostClock::now() >= deadline)
             return { RunOutcome::HostBound, busy_task() };
-        if (!run_one_turn(remaining_ms(deadline))) {
+        if (!run_one_turn(turn_bound_ms(deadline, host_bound_ms))) {
             auto next = next_timer_due();
             clock.advance_to(next && *next < end ? *next : end);
         }

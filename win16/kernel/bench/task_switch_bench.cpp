@@ -30,11 +30,9 @@ enum Case { OneProgram, TwoInstancesOfAProgram, ProgramAndPlatform };
 
 void BM_TaskSwitch(benchmark::State& state)
 {
-    static auto const* program = win16::kernel::register_module({ "SWPROG", yielder_main, nullptr });
-    static auto const* platform = [] {
-        win16::kernel::mark_platform_module("SWPLAT");
-        return win16::kernel::register_module({ "SWPLAT", yielder_main, nullptr });
-    }();
+    static auto const* program = win16::kernel::register_module({ .name = "SWPROG", .win_main = yielder_main });
+    static auto const* platform
+        = win16::kernel::register_module({ .name = "SWPLAT", .win_main = yielder_main, .platform = true });
     std::vector<Task*> tasks { win16::kernel::start_task(*program, "", 0) };
     auto const which = static_cast<Case>(state.range(0));
     if (which == TwoInstancesOfAProgram)

@@ -90,7 +90,7 @@ protected:
 
     Task* start(char const* name, win16::kernel::WinMainProc main, char const* arg)
     {
-        auto const* m = win16::kernel::register_module({ name, main, nullptr });
+        auto const* m = win16::kernel::register_module({ .name = name, .win_main = main });
         auto* t = win16::kernel::start_task(*m, arg, 0);
         m_started.push_back(t);
         return t;

@@ -101,11 +101,12 @@ void note_turn(win16::kernel::Task* now) { g_turns.push_back(now); }
 
 TEST_F(Session, TwoInstancesAlternatingWithAPlatformTaskBetweenThemKeepTheirOwnGlobals)
 {
-    win16::kernel::mark_platform_module("PLATFORM");
     win16::kernel::add_task_switch_hook(note_turn);
     g_turns.clear();
     auto* a = start("COUNTER", counter_main, "A");
-    auto* platform = start("PLATFORM", platform_main);
+    auto const* platform_module
+        = win16::kernel::register_module({ .name = "PLATFORM", .win_main = platform_main, .platform = true });
+    auto* platform = win16::kernel::start_task(*platform_module, "", SW_SHOWNORMAL);
     auto* b = start("COUNTER", counter_main, "B");
     auto const swaps_before = win16::kernel::instance_data_swaps();
     win16::user::run_until_settled();

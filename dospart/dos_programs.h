@@ -1,15 +1,10 @@
-// Where a DOS program's output goes: a print procedure and its context, set by whoever
-// runs the program (the q472 command prints to stdout, COMMAND.COM keeps the text).
+// The DOS programs in front of VQ472A.EXE and INSTALL.EXE, their exit codes, and where
+// they print (DOSOUTPUT, set by whoever runs them).
 #pragma once
 
+#include "pc/dos/dos_output.h"
+
 #include <windows.h>
-
-typedef void (*DOSPRINTPROC)(LPVOID lpContext, LPCSTR lpszText);
-
-struct DOSOUTPUT {
-    DOSPRINTPROC lpfnPrint;
-    LPVOID lpContext;
-};
 
 // Exit codes of both DOS programs.
 #define DOS_EXIT_DONE 0
