@@ -167,6 +167,6 @@ void BM_VirtualHour(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_VirtualHour)->ArgName("power_saver")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VirtualHour)->ArgName("power_saver")->Arg(1)->Arg(0)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }

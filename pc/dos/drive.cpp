@@ -1,5 +1,6 @@
 // Host folder behind a DOS drive.
 #include "pc/dos/drive.h"
+#include "pc/dos/file_time.h"
 #include "pc/dos/dos_name.h"
 
 #include <algorithm>
@@ -44,7 +45,7 @@ std::string flags_text(std::uint8_t a)
 
 void dos_time(fs::file_time_type t, std::uint16_t& time, std::uint16_t& date)
 {
-    auto sys = std::chrono::file_clock::to_sys(t);
+    auto sys = to_system_time(t);
     std::time_t tt
         = std::chrono::system_clock::to_time_t(std::chrono::time_point_cast<std::chrono::seconds>(sys));
     std::tm tm {};

@@ -1,5 +1,6 @@
 // Unpacking a floppy image into a folder drive and packing it back.
 #include "pc/dos/floppy_image.h"
+#include "pc/dos/file_time.h"
 
 #include <algorithm>
 #include <chrono>
@@ -23,7 +24,7 @@ namespace {
         tm.tm_min = std::min((time >> 5) & 0x3F, 59);
         tm.tm_sec = std::min((time & 0x1F) * 2, 58);
         auto sys = std::chrono::system_clock::from_time_t(timegm(&tm));
-        return std::chrono::file_clock::from_sys(sys);
+        return from_system_time(sys);
     }
 
     std::optional<std::vector<std::uint8_t>> read_host_file(fs::path const& p)

@@ -113,10 +113,15 @@ std::optional<std::string> lookup(LPCSTR section, LPCSTR key, LPCSTR file)
     return text->value(section, key);
 }
 
+// A value or name read from a file may hold a NUL byte; the caller sees a C string ending
+// there, and the count says as much.
+std::string_view c_string(std::string_view s) { return s.substr(0, s.find('\0')); }
+
 int copy_out(std::string_view s, LPSTR buffer, int size)
 {
     if (!buffer || size <= 0)
         return 0;
+    s = c_string(s);
     size_t n = std::min(s.size(), static_cast<size_t>(size - 1));
     std::memcpy(buffer, s.data(), n);
     buffer[n] = 0;
@@ -134,7 +139,8 @@ int key_list(std::vector<std::string> const& keys, LPSTR buffer, int size)
     // Names, each with its terminator, and one terminator more; a list that does not fit
     // ends with the part of a name that fits and two terminators.
     int pos = 0;
-    for (auto const& k : keys) {
+    for (auto const& name : keys) {
+        std::string_view k = c_string(name);
         int room = size - 1 - pos;
         if (static_cast<int>(k.size()) + 1 > room) {
             int part = std::max(0, room - 1);

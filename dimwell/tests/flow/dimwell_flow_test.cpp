@@ -2,7 +2,7 @@
 // the utility disk: the countdown and the bar, the monitor's stand-by, suspend and off with
 // their dpms: lines, the wake-up on input, the delays read from QUENLO.INI, the delay dialog
 // through the menu bar, the Chinese edition, a second start and a missing PERCENT.DLL.
-#include "app/tests/session_tool.h"
+#include "testsupport/built_tool.h"
 #include "win16/host/screen.h"
 
 #include <algorithm>
@@ -138,6 +138,32 @@ TEST_F(DimwellFlow, MonitorSleepsDeeperStepByStepAndAKeyWakesIt)
     std::vector<std::string> want
         = { "dpms: standby", "dpms: on", "dpms: suspend", "dpms: on", "dpms: off", "dpms: on" };
     EXPECT_EQ(lines_starting(r.out, "dpms: "), want) << r.out;
+}
+
+// The stand-by a run ends in is kept with the machine, and the next session's mode set ends it.
+TEST_F(DimwellFlow, ANewSessionAfterAStandByStartsWithTheMonitorOn)
+{
+    install();
+    ToolRun sleep = dimwell("wait 300000\nexpect-dpms standby\n");
+    ASSERT_EQ(sleep.status, 0) << sleep.out << sleep.err;
+    ToolRun next = run_script("win", "wait idle\nexpect-dpms on\n");
+    ASSERT_EQ(next.status, 0) << next.out << next.err;
+    auto lines = lines_starting(next.out, "");
+    ASSERT_GE(lines.size(), 2u) << next.out;
+    EXPECT_EQ(lines[0], "dpms: on") << "the mode set comes before the session starts";
+    EXPECT_TRUE(lines[1].starts_with("session: start")) << next.out;
+}
+
+// (600, 440) is bare desktop below Program Manager's window.
+TEST_F(DimwellFlow, AClickOnTheBareDesktopWakesTheMonitor)
+{
+    install();
+    ToolRun r = dimwell("wait 300000\n"
+                        "expect-dpms standby\n"
+                        "click-at 600 440\n"
+                        "wait idle\n"
+                        "expect-dpms on\n");
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
 }
 
 // The click lands in Program Manager, so the hook runs in another task's turn.

@@ -1,7 +1,7 @@
 // The installer run headless by the built tool on fresh machines: the edition chosen in the
 // install dialog, the files it copies and expands, the settings it seeds, the Program
 // Manager group, a source disk that lacks a pattern, and the Chinese texts.
-#include "app/tests/session_tool.h"
+#include "testsupport/built_tool.h"
 
 #include <cstddef>
 #include <filesystem>
@@ -113,6 +113,22 @@ TEST_F(InstallFlow, FilesAreExpandedIntoTheirDirectoriesAndTheGroupIsMade)
     EXPECT_FALSE(fs::exists(windows() / "SYSTEM" / "DIMWELL.EXE"));
     std::string progman = read_text(windows() / "PROGMAN.INI");
     EXPECT_NE(ini_value(progman, "Groups", "Group1"), "(none)") << progman;
+}
+
+// The source typed over the field's text is the one copied from: A: is empty by then.
+TEST_F(InstallFlow, ASourceTypedIntoTheFieldIsWhereTheFilesComeFrom)
+{
+    make_machine();
+    ToolRun r = install("expect-text 201 A:\\\n"
+                        "key END\n"
+                        "key SHIFT+HOME\n"
+                        "type b:\\\n"
+                        "expect-text 201 b:\\\n"
+                        "eject-disk A:\n"
+                        "insert-disk utility B:\n");
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find(SuccessBox), std::string::npos) << r.out;
+    EXPECT_TRUE(fs::exists(windows() / "DIMWELL.EXE"));
 }
 
 TEST_F(InstallFlow, SourceWithoutDriversOfOnePatternStopsBeforeAnySetting)
