@@ -156,9 +156,9 @@ Registrar new_registrar({ "new",
         { "force", false, "" },
     },
     false, false, cmd_new });
-Registrar test_registrar({ "test", "[--sanitize|--tsan]",
-    "build and run every test (through ./q472; --sanitize under ASan/UBSan, --tsan the scheduler under TSan)",
-    { { "sanitize", false, "" }, { "tsan", false, "" } }, false, false, cmd_test });
+Registrar test_registrar({ "test", "[--sanitize]",
+    "build and run every test (through ./q472; --sanitize under ASan/UBSan; no TSan run: tasks are fibers on one thread)",
+    { { "sanitize", false, "" } }, false, false, cmd_test });
 
 }
 

@@ -121,8 +121,6 @@ namespace {
                 auto r = host::run_until(
                     [&] { return s.pending() != Ending::None || (host::is_settled() && (!ready || ready())); },
                     { 60'000, target.host_bound_ms });
-                if (r.outcome == RunOutcome::Watchdog)
-                    return { ExitWatchdog, r.task };
                 if (s.pending() != Ending::None) {
                     s.finish_pending();
                     continue;
@@ -426,8 +424,6 @@ namespace {
             if (auto e = wait_settled(); e.code != ExitOk)
                 return e;
             auto r = host::advance(static_cast<std::uint64_t>(st.numbers[0]), target.host_bound_ms);
-            if (r.outcome == RunOutcome::Watchdog)
-                return { ExitWatchdog, r.task };
             if (r.outcome == RunOutcome::HostBound) {
                 fail("the wait took more than 30 s of host time; busy task: " + r.task);
                 return { ExitFailure, {} };
@@ -495,8 +491,6 @@ RunEnd settle_session(Session& session, std::string const& what, int host_bound_
             return { ExitOk, {} };
         auto r = host::run_until(
             [&] { return session.pending() != Ending::None || host::is_settled(); }, { 60'000, host_bound_ms });
-        if (r.outcome == RunOutcome::Watchdog)
-            return { ExitWatchdog, r.task };
         if (session.pending() != Ending::None) {
             session.finish_pending();
             continue;

@@ -9,6 +9,7 @@
 #include "win16/kernel/loader.h"
 #include "win16/kernel/module.h"
 #include "win16/kernel/module_stub.h"
+#include "win16/kernel/task.h"
 
 #include <strings.h>
 
@@ -85,7 +86,9 @@ namespace {
 
 Module const& command_module()
 {
-    static Module const Command { .name = "COMMAND", .win_main = command_win_main, .dos_main = command_dos_main };
+    static Module const Command {
+        .name = "COMMAND", .win_main = command_win_main, .dos_main = command_dos_main, .platform = true
+    };
     return Command;
 }
 

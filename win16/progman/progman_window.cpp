@@ -12,6 +12,7 @@
 #include "win16/kernel/loader.h"
 #include "win16/kernel/module.h"
 #include "win16/kernel/module_stub.h"
+#include "win16/kernel/task.h"
 #include "win16/resource/resource_table.h"
 #include "win16/resource/templates.h"
 
@@ -411,6 +412,7 @@ kernel::Module const ProgmanModule {
     .name = ProgmanModuleName,
     .win_main = progman_main,
     .resources = resources::PROGMAN,
+    .platform = true,
 };
 
 kernel::Module const* progman_module() { return kernel::register_module(ProgmanModule); }
