@@ -222,9 +222,10 @@ namespace {
             GetTextMetrics(dc, &tm);
             SelectObject(dc, old);
             ReleaseDC(0, dc);
-            int width = static_cast<int>(Columns) * tm.tmAveCharWidth + 2 * GetSystemMetrics(SM_CXFRAME);
-            int height = static_cast<int>(Rows) * tm.tmHeight + GetSystemMetrics(SM_CYCAPTION)
-                + 2 * GetSystemMetrics(SM_CYFRAME);
+            RECT frame { 0, 0, static_cast<int>(Columns) * tm.tmAveCharWidth, static_cast<int>(Rows) * tm.tmHeight };
+            AdjustWindowRect(&frame, WS_OVERLAPPEDWINDOW, FALSE);
+            int width = frame.right - frame.left;
+            int height = frame.bottom - frame.top;
             // A box wider or taller than the screen hangs its frame over the edges, so that
             // all 80 columns stay in sight.
             int x = std::min(0, (GetSystemMetrics(SM_CXSCREEN) - width) / 2);
