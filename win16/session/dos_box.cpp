@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <exception>
 #include <map>
 #include <string>
 #include <vector>
@@ -241,6 +242,10 @@ namespace {
         }
         ~DosBoxWindow() override
         {
+            // A task being ended unwinds through here and may not run again; its windows
+            // are destroyed when it has ended.
+            if (std::uncaught_exceptions() > 0)
+                return;
             if (m_hwnd && IsWindow(m_hwnd))
                 DestroyWindow(m_hwnd);
         }
