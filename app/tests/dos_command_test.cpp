@@ -1,7 +1,7 @@
 // The dos command and power-on, run as the built tool on a fresh machine: lines through
 // COMMAND.COM, the refresh registers set by the mode utility's DOS part at the prompt and
 // from AUTOEXEC.BAT, and files arranged with the built-ins.
-#include "app/tests/session_tool.h"
+#include "testsupport/built_tool.h"
 #include "win16/host/programs.h"
 
 #include <csignal>

@@ -1,7 +1,7 @@
 // The script commands against the real programs on a machine the installer has set up:
 // message boxes answered by word, Program Manager items opened by title, combo boxes picked
 // with the mouse, children counted in creation order, typing, the DOS box and the power log.
-#include "app/tests/session_tool.h"
+#include "testsupport/built_tool.h"
 
 #include <algorithm>
 

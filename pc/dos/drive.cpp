@@ -1,6 +1,8 @@
 // Host folder behind a DOS drive.
 #include "pc/dos/drive.h"
+#include "pc/dos/file_time.h"
 #include "pc/dos/dos_name.h"
+#include "pc/file_io.h"
 
 #include <algorithm>
 #include <chrono>
@@ -44,7 +46,7 @@ std::string flags_text(std::uint8_t a)
 
 void dos_time(fs::file_time_type t, std::uint16_t& time, std::uint16_t& date)
 {
-    auto sys = std::chrono::file_clock::to_sys(t);
+    auto sys = to_system_time(t);
     std::time_t tt
         = std::chrono::system_clock::to_time_t(std::chrono::time_point_cast<std::chrono::seconds>(sys));
     std::tm tm {};
@@ -310,17 +312,10 @@ bool Drive::save_attributes()
     for (auto const& [path, a] : m_attributes)
         text << path << '=' << flags_text(a) << "\n";
     fs::path file = m_root / AttributeFile;
-    fs::path temp = m_root / ".attrib.new";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out << text.str();
-        if (!out.flush())
-            return false;
-    }
-    std::error_code ec;
-    fs::rename(temp, file, ec);
-    if (ec)
+    std::string error;
+    if (!write_file_atomically(file, text.str(), error))
         return false;
+    std::error_code ec;
     m_attributes_time = fs::last_write_time(file, ec);
     return true;
 }

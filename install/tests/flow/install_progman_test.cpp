@@ -1,8 +1,9 @@
 // What follows the last file: the group request to whichever DDE server answered last, the
 // settings written whether or not one answered, the end on the acknowledgement, the end
 // when SYSTEM.INI refuses a deletion, and the items of the new group started from it.
-#include "install_fixture.h"
+#include "install/tests/flow/install_session.h"
 
+#include "app/machine_template.h"
 #include "win16/host/lookup.h"
 #include "win16/host/programs.h"
 #include "win16/host/screen.h"
