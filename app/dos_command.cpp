@@ -227,7 +227,11 @@ namespace {
             options.shell = comspec.empty() ? "C:\\DOS\\COMMAND.COM" : comspec;
             win16::host::Session session(*pm.machine, options);
             session.start();
-            end = run_front_end(session, *pm.machine, *window);
+            // The title names the machine by its folder, as the session commands' window does.
+            auto folder = (ctx.machine_given ? ctx.machine_path : pc::MachineDir::default_path()).lexically_normal();
+            std::string name = folder.filename().empty() ? folder.parent_path().filename().string()
+                                                          : folder.filename().string();
+            end = run_front_end({ session, *pm.machine, *pm.dir, name, std::nullopt }, *window);
             if (end.code == ExitWatchdog) {
                 std::fprintf(stderr, "q472: watchdog: task %s has not yielded for 30 s of host time\n",
                     end.task.c_str());

@@ -1,6 +1,6 @@
 // The MS-DOS Prompt of the default machine: Program Manager's Main group opens COMMAND.COM in
 // a DOS box that takes the script's keys, and what it runs is logged and stays done.
-#include "app/tests/session_tool.h"
+#include "testsupport/built_tool.h"
 
 #include <algorithm>
 
