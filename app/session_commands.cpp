@@ -9,6 +9,7 @@
 #include "app/script_runner.h"
 #include "app/sdl_window.h"
 #include "pc/dos/dos_env.h"
+#include "pc/machine_dir.h"
 #include "pc/profile.h"
 #include "win16/host/events.h"
 #include "win16/host/screen.h"
@@ -55,13 +56,14 @@ namespace {
         }
     }
 
-    // The host watchdog fired: a task still holds the machine, so nothing can be closed or
-    // saved safely; the process ends here.
-    [[noreturn]] void watchdog_exit(std::string const& task)
+    // The machine's folder name, for the window title.
+    std::string machine_name(Context const& ctx)
     {
-        std::fprintf(stderr, "q472: watchdog: task %s has not yielded for 30 s of host time\n", task.c_str());
-        std::fflush(nullptr);
-        std::_Exit(ExitWatchdog);
+        auto path = ctx.machine_given ? ctx.machine_path : pc::MachineDir::default_path();
+        auto name = path.lexically_normal().filename();
+        if (name.empty())
+            name = path.lexically_normal().parent_path().filename();
+        return name.string();
     }
 
     int run_session(Context& ctx, Kind kind)
@@ -78,6 +80,13 @@ namespace {
             }
         }
 
+        auto record = ctx.value("record");
+        if (record && ctx.headless) {
+            std::fprintf(stderr, "q472 %s: --record writes what a person does in the window; it cannot go with "
+                                 "--headless or --script\n",
+                name.c_str());
+            return ExitUsage;
+        }
         std::unique_ptr<ScreenSink> window;
         if (!ctx.headless) {
             std::string error;
@@ -168,11 +177,9 @@ namespace {
             if (script)
                 end = run_script(*script, { session, *pm.machine, *pm.dir });
             else if (window)
-                end = run_front_end(session, *pm.machine, *window);
+                end = run_front_end({ session, *pm.machine, *pm.dir, machine_name(ctx), record }, *window);
             else
                 end = settle_session(session, name);
-            if (end.code == ExitWatchdog)
-                watchdog_exit(end.task);
             result = end.code;
         }
 

@@ -54,3 +54,24 @@ function(q472_layer name)
         target_compile_definitions(${name}_bench PRIVATE Q472_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
     endif()
 endfunction()
+
+# q472_flow_tests(NAME DIR dir)
+# One GoogleTest executable from every *_test.cpp in DIR: tests that drive a program as the
+# q472 command does, in process through win16/host or by running the built tool, with the
+# test-support library. They keep the host side's rule (only win16/host/ and windows.h of
+# the Windows stand-in), which app_includes_only_the_host_face checks.
+function(q472_flow_tests name dir)
+    if(Q472_WEB)
+        return()
+    endif()
+    file(GLOB t CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*_test.cpp)
+    add_executable(${name} ${t})
+    target_link_libraries(${name} PRIVATE app_core q472_testsupport GTest::gtest GTest::gtest_main)
+    target_compile_definitions(${name} PRIVATE
+        Q472_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+        Q472_BINARY_DIR="${PROJECT_BINARY_DIR}")
+    # The tests run the tool this build makes.
+    add_dependencies(${name} q472)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+        PROPERTIES ENVIRONMENT "Q472_BIN=${PROJECT_BINARY_DIR}/q472")
+endfunction()

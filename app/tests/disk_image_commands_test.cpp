@@ -1,12 +1,15 @@
 // disk import and disk export run as a program: a library disk written to an image that
 // fsck.fat finds clean, the image taken into another machine, and an install from it that
 // leaves drive C exactly as an install from the library does.
+#include "testsupport/built_tool.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <map>
+#include <memory>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -38,8 +41,8 @@ std::string q(fs::path const& p) { return "'" + p.string() + "'"; }
 
 Run q472(fs::path const& machine, std::string const& args)
 {
-    char const* bin = std::getenv("Q472_BIN");
-    return sh(q(bin ? bin : Q472_BINARY_DIR "/q472") + " --machine " + q(machine) + " " + args);
+    auto r = q472_testing::run_tool_merged(machine, args);
+    return { r.status, r.out };
 }
 
 std::map<std::string, std::string> tree(fs::path const& root)
@@ -60,15 +63,10 @@ protected:
     {
         if (sh("command -v fsck.fat && command -v mdir").exit_code != 0)
             GTEST_SKIP() << "dosfstools and mtools are not installed (tools/bootstrap.sh installs them)";
-        std::string tmpl = (fs::temp_directory_path() / "q472-image-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-        m_tmp = tmpl;
+        m_scratch = std::make_unique<q472_testing::ScratchDir>("image");
+        m_tmp = m_scratch->path();
     }
-    void TearDown() override
-    {
-        if (!m_tmp.empty())
-            fs::remove_all(m_tmp);
-    }
+    std::unique_ptr<q472_testing::ScratchDir> m_scratch;
     fs::path m_tmp;
 };
 

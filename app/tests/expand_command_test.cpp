@@ -1,5 +1,6 @@
 // q472 expand run as a program on host files: what it writes, what it refuses, and what it
 // says on stderr.
+#include "testsupport/built_tool.h"
 #include "win16/host/lz.h"
 
 #include <algorithm>
@@ -18,12 +19,7 @@ using Bytes = std::vector<BYTE>;
 
 namespace {
 
-std::string q472()
-{
-    if (char const* bin = std::getenv("Q472_BIN"))
-        return bin;
-    return Q472_BINARY_DIR "/q472";
-}
+std::string q472() { return q472_testing::tool_path(); }
 
 Bytes bytes_of(std::string const& s) { return Bytes(s.begin(), s.end()); }
 

@@ -2,7 +2,7 @@
 // paint exactly as it does in a session of its own: nothing a task or a session leaves
 // behind (a shared brush, a subclassed handle) may show in the next one. Each dialog is
 // compared pixel for pixel with the same dialog in a fresh session on the same machine.
-#include "app/tests/session_tool.h"
+#include "testsupport/built_tool.h"
 #include "win16/host/screen.h"
 
 #include <fstream>

@@ -1,13 +1,12 @@
 // edid --from-host and new --edid-from-host over a made-up DRM connector tree: the first
 // connected monitor, one named, and a clear failure listing what was found.
-#include <cstdio>
-#include <cstdlib>
+#include "testsupport/built_tool.h"
+
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -22,19 +21,8 @@ std::string q(fs::path const& p) { return "'" + p.string() + "'"; }
 
 Run q472(fs::path const& drm, fs::path const& machine, std::string const& args)
 {
-    char const* bin = std::getenv("Q472_BIN");
-    std::string cmd = "Q472_DRM_ROOT=" + q(drm) + " " + q(bin ? bin : Q472_BINARY_DIR "/q472") + " --machine "
-        + q(machine) + " " + args + " 2>&1";
-    Run r { -1, {} };
-    FILE* p = ::popen(cmd.c_str(), "r");
-    if (!p)
-        return r;
-    char buf[512];
-    while (std::fgets(buf, sizeof buf, p))
-        r.out += buf;
-    int status = ::pclose(p);
-    r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    auto r = q472_testing::run_tool_merged(machine, args, "Q472_DRM_ROOT=" + q(drm));
+    return { r.status, r.out };
 }
 
 std::string edid_block(unsigned char tag)
@@ -51,12 +39,10 @@ class HostEdid : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string tmpl = (fs::temp_directory_path() / "q472-drm-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-        m_tmp = tmpl;
+        m_scratch = std::make_unique<q472_testing::ScratchDir>("drm");
+        m_tmp = m_scratch->path();
         ASSERT_EQ(q472(drm(), machine(), "new").exit_code, 0);
     }
-    void TearDown() override { fs::remove_all(m_tmp); }
 
     fs::path drm() const { return m_tmp / "drm"; }
     fs::path machine() const { return m_tmp / "m"; }
@@ -72,6 +58,7 @@ protected:
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
 
+    std::unique_ptr<q472_testing::ScratchDir> m_scratch;
     fs::path m_tmp;
 };
 

@@ -1,7 +1,7 @@
 // The script commands against the real programs on a machine the installer has set up:
 // message boxes answered by word, Program Manager items opened by title, combo boxes picked
 // with the mouse, children counted in creation order, typing, the DOS box and the power log.
-#include "app/tests/session_tool.h"
+#include "testsupport/built_tool.h"
 
 #include <algorithm>
 
@@ -71,7 +71,7 @@ TEST_F(ScriptCommands, FailedChecksNameWhatWasExpectedAndWhatIsThere)
         { "click 103\nselect 130 9\n", "no entry 9 in 130 (it has 4)" },
         { "click 103\nexpect-list 130 60 Hz\n", "expected 60 Hz, found 87 Hz(I)|60 Hz|70 Hz|75 Hz" },
         { "expect-text class:Button#99 x\n", "the window has" },
-        { "open-item Nothing\n", "found the items \"Norrant Vistrel Q472 Setup\"" },
+        { "open-item Nothing\n", "found the items \"MS-DOS Prompt\", \"Norrant Vistrel Q472 Setup\"" },
         { "click 132\nexpect-box Nothing\n", "expected a message box \"Nothing\", found \"DPMS Supported:" },
         { "click 132\nanswer yes\n", "has no yes button" },
     };

@@ -7,9 +7,11 @@
 
 #include <windows.h>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace pc {
@@ -25,6 +27,9 @@ namespace win16::host {
 struct SessionOptions {
     // Run the minimal shell whatever SYSTEM.INI [boot] shell= names.
     bool minimal_shell = false;
+    // Run this command line as the shell instead of SYSTEM.INI's (a DOS prompt that is
+    // the session's only program: Windows ends with it).
+    std::string shell;
     // The program of the first session, started after the shell and WIN.INI's programs.
     std::string program;
     // Its current directory ("A:\\"); empty to start it in the current one, as WinExec does.
@@ -49,16 +54,14 @@ enum class RunOutcome {
     ConditionMet,
     // The virtual bound ran out with tasks still busy.
     VirtualBound,
-    // The host bound ran out while tasks kept yielding.
+    // The host bound ran out while tasks kept yielding. (A task that keeps its turn past
+    // the host bound never comes back here: the watchdog ends the process, exit 5.)
     HostBound,
-    // One task kept running past the host bound without yielding; it is still running,
-    // so the session cannot be closed: the process should end.
-    Watchdog,
 };
 
 struct RunResult {
     RunOutcome outcome = RunOutcome::Settled;
-    // The busy task for the bounds, the task that never yielded for the watchdog.
+    // The busy task for the bounds.
     std::string task;
 };
 
@@ -128,8 +131,24 @@ RunResult run_interactive_slice(int wall_ms);
 // Thread-safe: ends a sleeping interactive slice early (new input has arrived).
 void wake_interactive();
 
-// After the watchdog fired: waits for every task that still holds the machine to give it
-// back (the caller has made it stop) and forgets the ended ones, so the session can close.
-void recover_from_watchdog();
+// Pacing for a host loop that waits for its own events (a window's): the virtual clock
+// follows the host's from the pacer's making on, across the host's waits, and each run()
+// lets the tasks work until the session settles; wait_ms() tells the loop how long it may
+// sleep before a timer falls due.
+class Pacer {
+public:
+    Pacer();
+    // Runs tasks until the session settles (Settled) or `wall_ms` of host time has passed
+    // with tasks still busy (HostBound).
+    RunResult run(int wall_ms);
+    // Host milliseconds until the next timer is due (0 when the session is not settled);
+    // nullopt when no timer waits.
+    std::optional<int> wait_ms();
+
+private:
+    std::uint64_t target_ns() const;
+    std::chrono::steady_clock::time_point m_host_start;
+    std::uint64_t m_virtual_start;
+};
 
 }

@@ -2,6 +2,8 @@
 // files alone.
 #include "tools/package/tests/package_support.h"
 
+#include "q472_install_dirs.h"
+
 #include <gtest/gtest.h>
 
 namespace fs = std::filesystem;
@@ -35,6 +37,11 @@ TEST(DebianPackage, UnpackedRunsAndNamesWhatItNeeds)
     fs::path bin = root / "usr" / "bin" / "q472";
     ASSERT_TRUE(fs::exists(bin));
     EXPECT_TRUE(fs::exists(root / "usr" / "share" / "man" / "man1" / "q472.1.gz"));
+    // The window comes as a shared object of its own, and SDL with it.
+    if (fs::exists(fs::path(Q472_BINARY_DIR) / "libq472_window.so")) {
+        EXPECT_TRUE(fs::exists((bin.parent_path() / Q472_BIN_TO_PLUGINS / "libq472_window.so").lexically_normal()));
+        EXPECT_NE(depends.output.find("libsdl2"), std::string::npos) << depends.output;
+    }
 
     fs::path home = scratch.path / "home";
     fs::path work = scratch.path / "work";

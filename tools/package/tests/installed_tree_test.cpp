@@ -5,6 +5,8 @@
 #include "tools/package/tests/package_support.h"
 
 #include <fstream>
+#include "q472_install_dirs.h"
+
 #include <gtest/gtest.h>
 
 namespace fs = std::filesystem;
@@ -53,6 +55,10 @@ TEST_F(InstalledTree, PutsEachFileWhereTheLayoutSays)
     for (char const* rel : { "bin/q472", "share/q472/template/C/AUTOEXEC.BAT", "share/q472/template/floppies/utility",
              "share/q472/tour/install.q472", "share/man/man1/q472.1.gz", "share/bash-completion/completions/q472" })
         EXPECT_TRUE(fs::exists(s_prefix / rel)) << rel;
+    // The window's shared object, where the binary looks for it, when this build has one.
+    if (fs::exists(fs::path(Q472_BINARY_DIR) / "libq472_window.so")) {
+        EXPECT_TRUE(fs::exists((s_prefix / "bin" / Q472_BIN_TO_PLUGINS / "libq472_window.so").lexically_normal()));
+    }
 }
 
 TEST_F(InstalledTree, MakesAMachineAndInstallsFromTheShareFolder)

@@ -1,7 +1,7 @@
 // With small and large fonts, English and Chinese, the power saver's caption, menu bar and
 // countdown hold their whole text: a band too low for the system font clips its glyphs,
 // which leaves ink on the band's first or last row; text that fits keeps a clear row.
-#include "app/tests/session_tool.h"
+#include "testsupport/built_tool.h"
 #include "win16/host/screen.h"
 
 #include <fstream>

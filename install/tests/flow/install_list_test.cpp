@@ -1,7 +1,7 @@
 // The installer's file list and progress bar on sources of chosen contents: the list's
 // limit of 128 files, a name two patterns match, empty files, the typed source entry, the
 // bar's painting and its 100 per cent before the settings, and the Chinese copy dialog.
-#include "install_fixture.h"
+#include "install/tests/flow/install_session.h"
 
 #include "win16/host/screen.h"
 

@@ -2,7 +2,7 @@
 // the utility disk: the countdown and the bar, the monitor's stand-by, suspend and off with
 // their dpms: lines, the wake-up on input, the delays read from QUENLO.INI, the delay dialog
 // through the menu bar, the Chinese edition, a second start and a missing PERCENT.DLL.
-#include "app/tests/session_tool.h"
+#include "testsupport/built_tool.h"
 #include "win16/host/screen.h"
 
 #include <algorithm>

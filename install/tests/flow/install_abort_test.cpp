@@ -1,6 +1,6 @@
 // Cancel in the copy dialog: No lets the copy go on to a complete installation, Yes ends
 // the installer with what was copied so far left on disk and no setting written.
-#include "install_fixture.h"
+#include "install/tests/flow/install_session.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The installer run headless by the built tool on fresh machines: the edition chosen in the
 // install dialog, the files it copies and expands, the settings it seeds, the Program
 // Manager group, a source disk that lacks a pattern, and the Chinese texts.
-#include "app/tests/session_tool.h"
+#include "testsupport/built_tool.h"
 
 #include <cstddef>
 #include <filesystem>
