@@ -128,9 +128,7 @@ void run_interactive()
         // and the PC then catches up by at most a few seconds.
         auto elapsed = static_cast<std::uint64_t>(std::min(now - last, 3000.0));
         last = now;
-        auto r = win16::host::advance(elapsed, 200);
-        if (r.outcome == win16::host::RunOutcome::Watchdog)
-            break;
+        win16::host::advance(elapsed, 200);
         if (session.pending() != win16::host::Ending::None && !session.finish_pending())
             break;
         auto frame = app::compose_frame(win16::host::screen(), session.viewport(), win16::host::cursor_position(),

@@ -135,10 +135,15 @@ void watch()
 
 void start()
 {
+#ifdef __EMSCRIPTEN__
+    // The page has no threads to watch with; a page whose task never yields is one the
+    // browser itself reports as not responding. (std::thread throws here without threads.)
+#else
     // A forked child has no watchdog thread until it gives a bounded turn of its own.
     std::call_once(g_fork_handler, [] { pthread_atfork(nullptr, nullptr, [] { g_started.store(false); }); });
     if (!g_started.exchange(true))
         std::thread(watch).detach();
+#endif
 }
 
 void arm(Task const* t, int bound_ms)
