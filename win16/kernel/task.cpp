@@ -30,8 +30,19 @@ namespace {
 
 Task* g_self = nullptr;
 std::vector<Task*> g_tasks;
-std::vector<TaskEndHook> g_end_hooks;
-std::vector<TaskSwitchHook> g_switch_hooks;
+// Other files add their hooks from their own static initialisers, which may run before this
+// file's: the lists are made on first use, not by this file's initialiser, which would empty
+// them again where the library's vector is not constant-initialised (the page's).
+std::vector<TaskEndHook>& end_hooks()
+{
+    static std::vector<TaskEndHook> hooks;
+    return hooks;
+}
+std::vector<TaskSwitchHook>& switch_hooks()
+{
+    static std::vector<TaskSwitchHook> hooks;
+    return hooks;
+}
 HINSTANCE g_runner_instance = 0;
 int g_scheduler_depth = 0;
 HINSTANCE g_live = NoInstanceData; // whose copy the instance section holds now
@@ -170,13 +181,13 @@ void disarm(int bound_ms)
 
 void run_switch_hooks(Task* now)
 {
-    for (auto hook : g_switch_hooks)
+    for (auto hook : switch_hooks())
         hook(now);
 }
 
 void run_end_hooks(Task& t, bool killed)
 {
-    for (auto hook : g_end_hooks)
+    for (auto hook : end_hooks())
         hook(t, killed);
 }
 
@@ -353,14 +364,16 @@ void reap_tasks()
 
 void add_task_end_hook(TaskEndHook hook)
 {
-    if (std::find(g_end_hooks.begin(), g_end_hooks.end(), hook) == g_end_hooks.end())
-        g_end_hooks.push_back(hook);
+    auto& hooks = end_hooks();
+    if (std::find(hooks.begin(), hooks.end(), hook) == hooks.end())
+        hooks.push_back(hook);
 }
 
 void add_task_switch_hook(TaskSwitchHook hook)
 {
-    if (std::find(g_switch_hooks.begin(), g_switch_hooks.end(), hook) == g_switch_hooks.end())
-        g_switch_hooks.push_back(hook);
+    auto& hooks = switch_hooks();
+    if (std::find(hooks.begin(), hooks.end(), hook) == hooks.end())
+        hooks.push_back(hook);
 }
 
 HINSTANCE enter_instance(HINSTANCE instance)
