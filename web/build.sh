@@ -1,11 +1,17 @@
 #!/bin/bash
 # `./q472 web [--port N] [--no-serve]`: builds the page into web/dist/ with Debian's
 # emscripten (in build-web/, with the build tools from the native build in build/), then
-# serves web/dist/ on 127.0.0.1 until interrupted.
+# serves web/dist/ on 127.0.0.1 until interrupted. `./q472 web test` builds it, runs the
+# native tour for reference screens and drives the served page in headless Chromium;
+# `./q472 web bench` measures its load time, download size and idle load.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 port=8472
 serve=1
+action=serve
+case "${1:-}" in
+    test|bench) action="$1"; serve=0; shift ;;
+esac
 while [ $# -gt 0 ]; do
     case "$1" in
         --port) port="$2"; shift 2 ;;
@@ -41,6 +47,34 @@ mkdir -p "$dist"
 cp "$here"/web/page/*.html "$here"/web/page/*.js "$here"/web/page/*.css "$dist/"
 cp "$web"/page/q472.js "$web"/page/q472.wasm "$web"/page/q472.data "$dist/"
 echo "q472 web: built $dist" >&2
+
+if [ "$action" != serve ]; then
+    if [ ! -d "$here/web/tests/node_modules/playwright-core" ]; then
+        (cd "$here/web/tests" && npm ci --no-audit --no-fund >&2)
+    fi
+    work="$web/page-$action"
+    rm -rf "$work"
+    mkdir -p "$work/native"
+    # A free port of the loopback interface for this run's server.
+    port="$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')"
+    python3 -m http.server --bind 127.0.0.1 --directory "$dist" "$port" >"$work/server.log" 2>&1 &
+    server=$!
+    trap 'kill $server 2>/dev/null' EXIT
+    for _ in $(seq 50); do
+        python3 -c "import urllib.request; urllib.request.urlopen('http://127.0.0.1:$port/')" 2>/dev/null && break
+        sleep 0.1
+    done
+    cd "$here/web/tests"
+    if [ "$action" = test ]; then
+        # The native tool's screens for the same scripts, to compare the page's with.
+        cmake --build "$native" -j "$jobs" --target q472 >&2
+        (cd "$work/native" && "$native/q472" tour >tour.log 2>&1) || true
+        node page_test.mjs "http://127.0.0.1:$port/" "$work/native/q472-tour" "$work/page"
+    else
+        node "$here/web/bench/page_bench.mjs" "http://127.0.0.1:$port/" "$dist"
+    fi
+    exit $?
+fi
 [ $serve -eq 1 ] || exit 0
 echo "q472 web: serving on http://127.0.0.1:$port/ (Ctrl+C ends it)"
 exec python3 -m http.server --bind 127.0.0.1 --directory "$dist" "$port"

@@ -8,9 +8,11 @@
 #include "app/event_log.h"
 #include "app/front_end.h"
 #include "app/powered_machine.h"
+#include "pc/dos/dos_env.h"
 #include "pc/profile.h"
 #include "win16/host/events.h"
 #include "win16/host/input.h"
+#include "win16/host/lookup.h"
 #include "win16/host/screen.h"
 #include "win16/host/session.h"
 #include "win16/host/text.h"
@@ -34,6 +36,8 @@ win16::host::Session* g_session = nullptr;
 bool g_alt = false;
 // The next session starts with a power cycle, as `q472 boot` does.
 bool g_power_cycle = false;
+// The next session runs the installer from the utility disk, as `q472 install` does.
+bool g_install = false;
 
 std::vector<std::string> split_lines(char const* text)
 {
@@ -112,6 +116,16 @@ void run_interactive()
     win16::host::SessionOptions options;
     if (pm.windows_line)
         options.program = pm.windows_arguments;
+    if (g_install) {
+        g_install = false;
+        std::string error;
+        if (!pc::dos::insert_floppy(*pm.dir, pm.dos.get(), 'A', "utility", error)) {
+            std::fprintf(stderr, "q472 install: %s\n", error.c_str());
+        } else {
+            options.program = "A:\\INSTALL.EXE";
+            options.program_directory = "A:\\";
+        }
+    }
     win16::host::Session session(*pm.machine, options);
     session.start();
     g_session = &session;
@@ -213,6 +227,21 @@ EMSCRIPTEN_KEEPALIVE void q472_text(char const* utf8)
 // A q472 command line for after the session has been closed and saved.
 EMSCRIPTEN_KEEPALIVE void q472_request(char const* words) { g_requests.push_back(split_lines(words)); }
 
+// The text of the control with this id in the active window (an edit field's contents, a
+// static's label); empty when there is none. The page's tests read the PC's state with it.
+EMSCRIPTEN_KEEPALIVE char const* q472_control_text(int id)
+{
+    static std::string text;
+    text.clear();
+    if (!g_interactive)
+        return text.c_str();
+    HWND active = win16::host::active_window();
+    auto found = active ? win16::host::controls_with_id(active, id) : std::vector<HWND> {};
+    if (!found.empty())
+        text = win16::host::code_page_to_utf8(win16::host::session_code_page(), win16::host::window_text(found.front()));
+    return text.c_str();
+}
+
 EMSCRIPTEN_KEEPALIVE int q472_screenshot(char const* path)
 {
     std::string error;
@@ -240,6 +269,10 @@ int main()
         g_requests.pop_front();
         if (words.size() == 1 && words[0] == "power-cycle") {
             g_power_cycle = true;
+            continue;
+        }
+        if (words.size() == 1 && words[0] == "run-installer") {
+            g_install = true;
             continue;
         }
         if (words.size() == 2 && words[0] == "import-machine") {

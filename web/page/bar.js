@@ -46,6 +46,8 @@
   $("insert").onclick = () => P.request(["disk", "insert", $("disk").value, "A:"]);
   $("eject").onclick = () => P.request(["disk", "eject", "A:"]);
   $("power").onclick = () => P.powerCycle();
+  // The utility disk goes into A: and Windows starts again with A:\INSTALL.EXE, as `q472 install`.
+  $("installer").onclick = () => call("q472_request", ["string"], ["run-installer"]);
   $("shot").onclick = () => {
     Module.ccall("q472_screenshot", "number", ["string"], ["/tmp/screenshot.png"]) &&
       P.download("q472-screenshot.png", FS.readFile("/tmp/screenshot.png"), "image/png");
@@ -55,6 +57,9 @@
   $("tour").onclick = async () => {
     const m = "/tmp/tour/machine", shots = "/tmp/tour/shots", tour = "/q472/app/tour/";
     FS.mkdirTree(shots);
+    // The tour's scripts take their screenshots into q472-tour/ of the current folder, as
+    // `q472 tour` does.
+    FS.mkdirTree(FS.cwd().replace(/\/$/, "") + "/q472-tour");
     const steps = [
       ["new", "--machine", m, "--force"],
       ["--machine", m, "boot", "--headless", "--screenshot", shots + "/01-windows.png"],
