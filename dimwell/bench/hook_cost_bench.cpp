@@ -140,6 +140,15 @@ struct SwitchCounters {
     }
 };
 
+// One item pair of the key benchmark, apart so that an instruction count (callgrind's
+// --toggle-collect) can take exactly these rounds and count them.
+[[gnu::noinline]] void press_and_release_shift()
+{
+    win16::user::key_event(VK_SHIFT, true);
+    win16::user::key_event(VK_SHIFT, false);
+    win16::user::run_until_settled();
+}
+
 enum Case { DimwellTakesInput, OtherTaskTakesInput, NoPowerSaver };
 
 void BM_KeyEventWithHooks(benchmark::State& state)
@@ -153,11 +162,8 @@ void BM_KeyEventWithHooks(benchmark::State& state)
         WinExec("DWBOTHER.EXE", SW_SHOW);
     win16::user::run_until_settled();
     SwitchCounters counters;
-    for (auto _ : state) {
-        win16::user::key_event(VK_SHIFT, true);
-        win16::user::key_event(VK_SHIFT, false);
-        win16::user::run_until_settled();
-    }
+    for (auto _ : state)
+        press_and_release_shift();
     state.SetItemsProcessed(state.iterations() * 2);
     counters.report(state, static_cast<double>(state.iterations() * 2));
 }
