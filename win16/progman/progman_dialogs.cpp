@@ -54,8 +54,11 @@ namespace {
             // An item needs a group to go into.
             bool can_add_item = active_index() >= 0;
             EnableWindow(GetDlgItem(hDlg, IDC_NEW_ITEM), can_add_item);
-            CheckRadioButton(hDlg, IDC_NEW_GROUP, IDC_NEW_ITEM, can_add_item ? IDC_NEW_ITEM : IDC_NEW_GROUP);
-            return TRUE;
+            int choice = can_add_item ? IDC_NEW_ITEM : IDC_NEW_GROUP;
+            CheckRadioButton(hDlg, IDC_NEW_GROUP, IDC_NEW_ITEM, choice);
+            // The focus on the choice made: on the other button it would check that one.
+            SetFocus(GetDlgItem(hDlg, choice));
+            return FALSE;
         }
         case WM_COMMAND:
             if (wParam == IDOK || wParam == IDCANCEL) {
