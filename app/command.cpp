@@ -248,6 +248,13 @@ void print_help(FILE* out)
         "  --log             print one line per event (message boxes, tasks, sessions, DPMS)\n"
         "  --record FILE     write what you do in the window as a script that replays headless\n"
         "\n"
+        "in the window:\n"
+        "  a click           takes the keyboard and mouse (Alt+Tab, Alt+F4 go to Windows)\n"
+        "  Right Ctrl        lets them go (and leaves full screen), or takes them back\n"
+        "  Right Ctrl+F      full screen on or off\n"
+        "  Right Ctrl+M      the media menu: floppies for A: and B:, Eject, Screenshot\n"
+        "  Right Ctrl+S      save a screenshot (q472-screenshot-N.png); Ctrl+F12 too\n"
+        "\n"
         "exit codes: 0 done, 1 the command failed, 2 usage, 3 machine directory,\n"
         "            4 no display for a window, 5 a task never yielded\n",
         pc::MachineDir::default_path().string().c_str());
