@@ -41,6 +41,9 @@ pid_t spawn(std::vector<std::string> args, std::vector<std::string> env_add, fs:
 {
     pid_t pid = fork();
     if (pid == 0) {
+        // Screenshots land in the working directory: the test's own.
+        if (!out.empty() && chdir(out.parent_path().c_str()) != 0)
+            _exit(126);
         for (auto& e : env_add)
             putenv(e.data());
         if (!out.empty()) {
@@ -374,6 +377,26 @@ TEST_F(WindowInput, ANewSessionAfterAStandByStartsWithTheMonitorOn)
     }
     ASSERT_FALSE(mean.empty());
     EXPECT_GT(std::stod(mean), 0.2) << "the window is dark";
+    close_window();
+}
+
+TEST_F(WindowInput, CtrlF12AndTheHostKeyWithSSaveScreenshots)
+{
+    start({ "boot" });
+    ASSERT_TRUE(log_shows("task: start PROGMAN")) << log();
+    focus_window();
+    // Once with the keyboard free, once held (a click takes it).
+    keys("ctrl+F12");
+    ASSERT_TRUE(log_shows("screenshot: q472-screenshot-1.png")) << log();
+    ASSERT_EQ(x("click 1"), 0);
+    keys("ctrl+F12");
+    ASSERT_TRUE(log_shows("screenshot: q472-screenshot-2.png")) << log();
+    keys("Control_R+s");
+    ASSERT_TRUE(log_shows("screenshot: q472-screenshot-3.png")) << log();
+    for (int n = 1; n <= 3; ++n) {
+        std::string png = read_file(dir / ("q472-screenshot-" + std::to_string(n) + ".png"));
+        EXPECT_EQ(png.substr(0, 4), "\x89PNG") << n;
+    }
     close_window();
 }
 
