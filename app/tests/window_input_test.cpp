@@ -311,20 +311,8 @@ TEST_F(WindowInput, ADiskFromTheMediaMenuAnswersTheModeUtilitysPrompt)
     install_drivers();
     fs::path font = machine / "C" / "WINDOWS" / "SYSTEM" / "8514SYS.FON";
     ASSERT_FALSE(fs::exists(font));
-    start({ "setup" });
-    ASSERT_TRUE(log_shows("task: start VQ472A SETUP")) << log();
-    focus_window();
-    ASSERT_EQ(window_size_becomes("1280x960"), "1280x960");
-    // Large fonts by the mouse: the button sits at (420, 232) of the 640x480 picture, shown
-    // twice as large. Then OK, and the utility asks for the first Windows disk.
-    ASSERT_EQ(x("mousemove --window \"$(DISPLAY=" + display + " xdotool search --name '^Q472 ')\" 840 464"), 0);
-    usleep(200'000);
-    ASSERT_EQ(x("click 1"), 0);
-    usleep(300'000);
-    keys("alt+o");
-    usleep(700'000);
-    EXPECT_FALSE(fs::exists(font));
-    // The menu lists the library in the order disk list gives; the U.S. disk #1 goes in.
+    // The menu lists the library in the order disk list gives (asked before the session
+    // holds the machine); the U.S. disk #1 will go in.
     std::string list;
     if (FILE* f = popen((sh_word(bin) + " --machine " + sh_word(machine.string()) + " disk list").c_str(), "r")) {
         char buf[256];
@@ -335,6 +323,17 @@ TEST_F(WindowInput, ADiskFromTheMediaMenuAnswersTheModeUtilitysPrompt)
     auto at = list.find("\tWindows 3.1 (U.S.) disk #1\t");
     ASSERT_NE(at, std::string::npos) << list;
     auto downs = std::count(list.begin(), list.begin() + static_cast<long>(at), '\n');
+    start({ "setup" });
+    ASSERT_TRUE(log_shows("task: start VQ472A SETUP")) << log();
+    focus_window();
+    ASSERT_EQ(window_size_becomes("1280x960"), "1280x960");
+    // Large fonts by the keyboard: from the focused resolution, Shift+Tab goes back over DDC,
+    // Cancel and OK (the frequency and Turbo are off at 640x480) to Large. Then OK, and
+    // the utility asks for the first Windows disk.
+    keys("shift+Tab shift+Tab shift+Tab shift+Tab space");
+    keys("alt+o");
+    usleep(700'000);
+    EXPECT_FALSE(fs::exists(font));
     keys("Control_R+m");
     std::string moves;
     for (long i = 0; i < downs; ++i)
