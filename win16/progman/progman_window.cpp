@@ -301,6 +301,11 @@ namespace {
         case WM_DDE_TERMINATE:
             on_dde_terminate(static_cast<HWND>(wParam));
             return 0;
+        case WM_CLOSE:
+            // Program Manager is the shell: closing it (Alt+F4, Close, a double click on the
+            // system menu box) is leaving Windows, and asks first, as Exit Windows does.
+            menu_command(IDM_EXIT);
+            return 0;
         case WM_ENDSESSION:
             // A session ended from elsewhere keeps the settings as Exit Windows would.
             if (wParam)
