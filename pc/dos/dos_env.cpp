@@ -30,13 +30,32 @@ std::string lower_ascii(std::string_view s)
     return out;
 }
 
+// A floppy is a folder of the library itself: a link in the library could lead the drive
+// anywhere on the host.
+bool library_folder(fs::path const& p)
+{
+    std::error_code ec;
+    return fs::symlink_status(p, ec).type() == fs::file_type::directory;
+}
+
+// Longer than any label a disk has; a bigger .label is cut there.
+constexpr std::streamsize MaxLabelBytes = 256;
+
 }
 
 std::string floppy_label(fs::path const& folder)
 {
-    std::ifstream in(folder / ".label", std::ios::binary);
-    std::string line;
-    std::getline(in, line);
+    // Only a plain file is read: a FIFO would never end and a link could lead out of the
+    // machine directory.
+    fs::path file = folder / ".label";
+    std::error_code ec;
+    if (fs::symlink_status(file, ec).type() != fs::file_type::regular)
+        return {};
+    std::ifstream in(file, std::ios::binary);
+    std::string line(static_cast<size_t>(MaxLabelBytes), '\0');
+    in.read(line.data(), MaxLabelBytes);
+    line.resize(static_cast<size_t>(in.gcount()));
+    line = line.substr(0, line.find('\n'));
     while (!line.empty() && (line.back() == '\r' || line.back() == '\n'))
         line.pop_back();
     return line;
@@ -48,9 +67,8 @@ std::vector<Floppy> list_floppies(fs::path const& library)
     std::error_code ec;
     for (auto it = fs::directory_iterator(library, ec); !ec && it != fs::directory_iterator();
          it.increment(ec)) {
-        std::error_code e2;
         auto name = it->path().filename().string();
-        if (name.empty() || name[0] == '.' || !it->is_directory(e2))
+        if (name.empty() || name[0] == '.' || !library_folder(it->path()))
             continue;
         out.push_back(Floppy { name, floppy_label(it->path()) });
     }
@@ -98,8 +116,7 @@ std::unique_ptr<DosSystem> make_dos(MachineDir& dir)
         if (id.empty() || id.find('/') != std::string::npos || id == "." || id == "..")
             continue;
         fs::path folder = dir.floppies() / id;
-        std::error_code ec;
-        if (fs::is_directory(folder, ec))
+        if (library_folder(folder))
             drv->insert(folder, id);
     }
     return dos;
