@@ -233,11 +233,17 @@ BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR 
     if (!changed)
         return TRUE;
     auto& files = cache();
+    std::string bytes = text->bytes();
     // The old file stays exactly as it was unless all of the new one could be written.
-    if (d->replace_file(path, text->bytes()) != Error::None) {
+    if (d->replace_file(path, bytes) != Error::None) {
         files.erase(path);
         return FALSE;
     }
+    // A line break inside a name or value lands in the file as more than one line; the copy
+    // is read again from the new bytes, so that it holds the lines every later reader sees.
+    auto breaks = [](LPCSTR t) { return t && std::strpbrk(t, "\r\n"); };
+    if (breaks(section) || breaks(key) || breaks(value))
+        *text = win16::ProfileText::parse(bytes);
     // The replacement took the old file's place, so only a new file needs looking up.
     Cached* slot = nullptr;
     if (current) {
