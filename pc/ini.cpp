@@ -2,9 +2,13 @@
 #include "pc/ini.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace pc {
 
@@ -58,12 +62,33 @@ Ini Ini::parse(std::string_view text)
 
 std::optional<Ini> Ini::load(std::string const& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    // Only a plain file of a sensible size is read: a FIFO would never end, a device or a
+    // huge sparse file would never stop filling memory. The open does not wait for a
+    // FIFO's writer.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
         return std::nullopt;
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return parse(ss.str());
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > static_cast<off_t>(MaxFileBytes)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    std::string text;
+    char buf[8192];
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (n == 0 || text.size() + static_cast<size_t>(n) > MaxFileBytes)
+            break;
+        text.append(buf, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return parse(text);
 }
 
 std::string Ini::to_string() const

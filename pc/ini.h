@@ -23,7 +23,11 @@ public:
     };
 
     static Ini parse(std::string_view text);
-    // Reads a file; nullopt when it cannot be read.
+    // Far more than any machine file holds.
+    static constexpr size_t MaxFileBytes = 1u << 20;
+
+    // Reads a file; nullopt when it cannot be read, is not a plain file or is bigger than
+    // MaxFileBytes.
     static std::optional<Ini> load(std::string const& path);
     std::string to_string() const;
     // Writes through a temporary file and a rename, so a crash never leaves half a file.
