@@ -68,7 +68,10 @@ std::vector<Floppy> list_floppies(fs::path const& library)
     for (auto it = fs::directory_iterator(library, ec); !ec && it != fs::directory_iterator();
          it.increment(ec)) {
         auto name = it->path().filename().string();
-        if (name.empty() || name[0] == '.' || !library_folder(it->path()))
+        // A name with a control character in it cannot be typed and would break the list's
+        // lines apart.
+        bool control = std::any_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+        if (name.empty() || name[0] == '.' || control || !library_folder(it->path()))
             continue;
         out.push_back(Floppy { name, floppy_label(it->path()) });
     }
