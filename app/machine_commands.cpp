@@ -98,6 +98,12 @@ int cmd_test(Context&)
     return ExitUsage;
 }
 
+int cmd_fuzz(Context&)
+{
+    std::fprintf(stderr, "q472 fuzz: run it through the wrapper at the top of the source tree: ./q472 fuzz\n");
+    return ExitUsage;
+}
+
 Registrar help_registrar({ "help", "", "print this help", {}, false, false, cmd_help });
 Registrar new_registrar({ "new",
     "[--edition us|de|zh|wfw|ja] [--memory 0.5|1|2|3|4] [--edid FILE] [--cmos-mb N] [--windows 3.00|3.10] [--force]",
@@ -114,6 +120,9 @@ Registrar new_registrar({ "new",
 Registrar test_registrar({ "test", "[--sanitize|--tsan]",
     "build and run every test (through ./q472; --sanitize under ASan/UBSan, --tsan the scheduler under TSan)",
     { { "sanitize", false, "" }, { "tsan", false, "" } }, false, false, cmd_test });
+Registrar fuzz_registrar({ "fuzz", "[TARGET] [SECONDS]",
+    "build the fuzz targets with clang and run them over their corpus (through ./q472)", {}, false, false,
+    cmd_fuzz });
 
 }
 

@@ -1,7 +1,8 @@
 #!/bin/bash
 # Installs the Debian packages the build, the tests and the tour need. Quick when nothing
 # is missing: dpkg-query answers from the local database. Exit 2 when packages are missing
-# and this user cannot install them; the exact command to run is printed.
+# and this user cannot install them; the exact command to run is printed. With --fuzz, the
+# compiler and runtime of the fuzz build too (only `./q472 fuzz` needs them).
 set -euo pipefail
 
 PACKAGES=(
@@ -12,6 +13,9 @@ PACKAGES=(
     xvfb x11-apps xauth
     mscompress libmspack-dev edid-decode
 )
+if [ "${1:-}" = "--fuzz" ]; then
+    PACKAGES+=(clang libclang-rt-14-dev)
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do
