@@ -1,17 +1,23 @@
-// Registration of the built-in modules. The programs live in static libraries, so each is
-// named here once; otherwise the linker would leave out a program nothing else calls.
+// The programs this build carries, each named once by its module record. A stub file on a
+// simulated disk names one of them; the stand-in's own modules come with it.
 #include "app/builtin_modules.h"
-#include "dimwell/dialogs.h"
-#include "win16/percent/percent.h"
-#include "win16/progman/progman.h"
+#include "dimwell/module.h"
+#include "install/module.h"
+#include "vqmode/module.h"
+#include "win16/host/programs.h"
 
 namespace app {
 
-void register_builtin_modules()
-{
-    win16::progman::progman_module();
-    win16::percent::register_percent_module();
-    dimwell::RegisterDimwellModule();
+namespace {
+
+    win16::kernel::Module const* const Programs[] = {
+        &vqmode::Vq472aModule,
+        &install::InstallModule,
+        &dimwell::DimwellModule,
+    };
+
 }
+
+void register_builtin_modules() { win16::host::add_modules(Programs); }
 
 }

@@ -1,6 +1,8 @@
 // Command-line parsing and dispatch for q472.
 #include "app/command.h"
 #include "app/machine_template.h"
+#include "app/run_time_files.h"
+#include "q472_install_dirs.h"
 #include "pc/machine_dir.h"
 
 #include <algorithm>
@@ -35,6 +37,7 @@ static OptionSpec const SessionOptions[] = {
     { "script", true, "run a script (implies --headless)" },
     { "screenshot", true, "save the screen as PNG at the end" },
     { "log", false, "print one line per event" },
+    { "record", true, "write what you do in the window as a script" },
 };
 
 bool Context::has_flag(std::string_view f) const { return std::find(flags.begin(), flags.end(), f) != flags.end(); }
@@ -51,7 +54,7 @@ std::filesystem::path template_root()
 {
     if (char const* env = std::getenv("Q472_TEMPLATE"); env && *env)
         return env;
-    return std::filesystem::path(Q472_SOURCE_DIR) / "template";
+    return run_time_files().template_dir;
 }
 
 std::unique_ptr<pc::MachineDir> Context::open_machine()
@@ -243,6 +246,7 @@ void print_help(FILE* out)
         "  --script FILE     run a session from a script (implies --headless)\n"
         "  --screenshot FILE save the screen as PNG when the session ends\n"
         "  --log             print one line per event (message boxes, tasks, sessions, DPMS)\n"
+        "  --record FILE     write what you do in the window as a script that replays headless\n"
         "\n"
         "exit codes: 0 done, 1 the command failed, 2 usage, 3 machine directory,\n"
         "            4 no display for a window, 5 a task never yielded\n",
@@ -257,6 +261,10 @@ int run(std::vector<std::string> const& argv)
             break;
         if (a == "--help" || a == "-h") {
             print_help(stdout);
+            return ExitOk;
+        }
+        if (a == "--version") {
+            std::printf("q472 %s\n", Q472_VERSION);
             return ExitOk;
         }
     }

@@ -81,7 +81,7 @@ std::optional<int> parse_command_line(std::vector<std::string> const& argv, Cont
 void print_help(FILE* out);
 int run(std::vector<std::string> const& argv);
 
-// Where the built-in machine template lives (the repo's template/ folder).
+// Where the built-in machine template lives (Q472_TEMPLATE, else the run-time files' one).
 std::filesystem::path template_root();
 
 }

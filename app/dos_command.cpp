@@ -1,5 +1,7 @@
 // The dos command: one line at the DOS prompt of the machine, run through COMMAND.COM in
-// C:\, with what the programs print on stdout.
+// C:\, with what the programs print on stdout; or, with --interactive, the prompt itself
+// reading typed lines from standard input.
+// FIXME: --interactive always reads standard input; a window of its own is not made.
 #include "app/command.h"
 #include "app/powered_machine.h"
 #include "pc/dos/command.h"
@@ -7,28 +9,163 @@
 #include "win16/host/programs.h"
 
 #include <cstdio>
+#include <poll.h>
 #include <string>
+#include <unistd.h>
 
 namespace app {
 
 namespace {
 
+    // Keys from standard input: characters, Enter at a line end, and the terminal's
+    // escape sequences for the editing keys; a lone ESC is Esc, a 0x03 byte Ctrl+C.
+    class StdinKeys final : public pc::dos::KeySource {
+    public:
+        StdinKeys()
+            : m_tty(::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO))
+        {
+        }
+
+        std::optional<pc::dos::DosKey> read_key() override
+        {
+            using Kind = pc::dos::DosKey::Kind;
+            for (;;) {
+                int c = next(true);
+                if (c < 0)
+                    return std::nullopt;
+                switch (c) {
+                case '\r':
+                    if (peek() == '\n')
+                        next(true);
+                    return pc::dos::DosKey { Kind::Enter, '\r' };
+                case '\n':
+                    return pc::dos::DosKey { Kind::Enter, '\r' };
+                case 0x08:
+                case 0x7F:
+                    return pc::dos::DosKey { Kind::Backspace, 0 };
+                case 0x03:
+                    return pc::dos::DosKey { Kind::Break, 0 };
+                case 0x1B:
+                    return escape();
+                default:
+                    if (c >= 0x20)
+                        return pc::dos::DosKey { Kind::Char, static_cast<char>(c) };
+                }
+            }
+        }
+
+        bool take_break() override
+        {
+            if (peek() != 0x03)
+                return false;
+            next(true);
+            return true;
+        }
+
+        // On a terminal the row being typed is redrawn in place; a pipe gets only the
+        // finished lines.
+        void show_edit(std::string_view row, size_t cursor) override
+        {
+            if (!m_tty)
+                return;
+            std::string text = "\r\x1B[K" + std::string(row);
+            if (cursor < row.size())
+                text += "\x1B[" + std::to_string(row.size() - cursor) + "D";
+            std::fwrite(text.data(), 1, text.size(), stdout);
+            std::fflush(stdout);
+        }
+        bool tty() const { return m_tty; }
+
+    private:
+        // The next byte; with wait false only one that is already there (-1 otherwise).
+        int next(bool wait)
+        {
+            if (m_peeked >= 0) {
+                int c = m_peeked;
+                m_peeked = -1;
+                return c;
+            }
+            if (m_eof)
+                return -1;
+            if (!wait) {
+                pollfd p { STDIN_FILENO, POLLIN, 0 };
+                if (::poll(&p, 1, 0) <= 0)
+                    return -1;
+            }
+            unsigned char byte = 0;
+            ssize_t got = ::read(STDIN_FILENO, &byte, 1);
+            if (got != 1) {
+                m_eof = true;
+                return -1;
+            }
+            return byte;
+        }
+        int peek()
+        {
+            if (m_peeked < 0)
+                m_peeked = next(false);
+            return m_peeked;
+        }
+
+        pc::dos::DosKey escape()
+        {
+            using Kind = pc::dos::DosKey::Kind;
+            int c = peek();
+            if (c != '[' && c != 'O')
+                return { Kind::Escape, 0 };
+            next(true);
+            std::string code;
+            for (int i = 0; i < 8; ++i) {
+                int d = next(true);
+                if (d < 0)
+                    break;
+                code += static_cast<char>(d);
+                if ((d >= 'A' && d <= 'Z') || d == '~')
+                    break;
+            }
+            struct Code {
+                char const* text;
+                Kind kind;
+            } const codes[] = { { "D", Kind::Left }, { "C", Kind::Right }, { "H", Kind::Home },
+                { "F", Kind::End }, { "1~", Kind::Home }, { "4~", Kind::End }, { "2~", Kind::Insert },
+                { "3~", Kind::Delete }, { "P", Kind::F1 }, { "R", Kind::F3 }, { "11~", Kind::F1 },
+                { "13~", Kind::F3 } };
+            for (auto const& k : codes)
+                if (code == k.text)
+                    return { k.kind, 0 };
+            return { Kind::Escape, 0 };
+        }
+
+        bool m_tty;
+        bool m_eof = false;
+        int m_peeked = -1;
+    };
+
     int cmd_dos(Context& ctx)
     {
         std::string line = ctx.args.empty() ? std::string() : ctx.args[0];
+        bool interactive = ctx.has_flag("interactive") || line == "--interactive";
+        if (line.empty() && !interactive) {
+            std::fprintf(stderr, "q472 dos: give a DOS command line, or --interactive for the prompt\n");
+            return ExitUsage;
+        }
         PoweredMachine pm;
         if (int code = open_powered_machine(ctx, pm); code != ExitOk)
             return code;
         int errorlevel;
         {
             PoweredScope scope(pm);
+            StdinKeys keys;
+            bool redraw = interactive && keys.tty();
             pc::dos::CommandInterpreter shell(*pm.dos, pm.environment, pc::dos::DosProcess {},
-                win16::host::dos_program_runner(), [](std::string_view text) {
+                win16::host::dos_program_runner(), [redraw](std::string_view text) {
+                    if (redraw)
+                        std::fputs("\r\x1B[K", stdout);
                     std::fwrite(text.data(), 1, text.size(), stdout);
                     std::fputc('\n', stdout);
                     win16::host::report_dos_line(text);
                 });
-            errorlevel = shell.run_line(line);
+            errorlevel = interactive ? shell.run_interactive(keys) : shell.run_line(line);
             if (shell.windows_requested()) {
                 std::fprintf(stderr, "q472 dos: Windows does not start from a DOS line here; use q472 win\n");
                 errorlevel = ExitFailure;
@@ -40,14 +177,15 @@ namespace {
         return errorlevel;
     }
 
-    Registrar dos_registrar({ "dos", "CMDLINE",
-        "run a line at the DOS prompt (C:\\) through COMMAND.COM: ECHO, REM, PATH, SET, CD, MD, DIR, TYPE, "
-        "COPY, "
-        "DEL, or a program on the PATH; exit status is the errorlevel of the last program (built-ins 0, "
-        "\"Bad command or file name\" 1). VQ472A.EXE CR52 CR41 sets the refresh registers; the DOS parts of "
-        "VQ472A.EXE and INSTALL.EXE end with 0 (registers written), 1 (\"This program requires Microsoft "
-        "Windows.\") or 2 (\"Invalid display card.\")",
-        {}, false, true, cmd_dos });
+    Registrar dos_registrar({ "dos", "CMDLINE | --interactive",
+        "run a line at the DOS prompt (C:\\) through COMMAND.COM: its built-ins (DIR, COPY, TYPE, IF, FOR, "
+        "...), redirection and pipes, or a program on the PATH; exit status is the errorlevel of the last "
+        "program (built-ins 0, \"Bad command or file name\" 1). --interactive: the prompt itself, reading "
+        "typed lines from standard input until EXIT or its end. VQ472A.EXE CR52 CR41 sets the refresh "
+        "registers; the DOS parts of VQ472A.EXE and INSTALL.EXE end with 0 (registers written), 1 (\"This program requires "
+        "Microsoft Windows.\") or 2 (\"Invalid display card.\")",
+        { { "interactive", false, "the DOS prompt, reading typed lines from standard input" } }, false, true,
+        cmd_dos });
 
 }
 

@@ -37,15 +37,18 @@ bool replace_file(fs::path const& target, std::vector<char> const& bytes)
 
 int cmd_edid(Context& ctx)
 {
-    if (ctx.args.size() != 1) {
-        std::fprintf(stderr, "q472 edid: expected one EDID FILE\n");
+    bool const from_host = ctx.has_flag("from-host");
+    if (from_host ? ctx.args.size() > 1 : ctx.args.size() != 1) {
+        std::fprintf(stderr, from_host ? "q472 edid: --from-host takes at most one CONNECTOR\n"
+                                       : "q472 edid: expected one EDID FILE, or --from-host [CONNECTOR]\n");
         return ExitUsage;
     }
     std::string error;
-    auto read = read_edid_file(ctx.args[0], error);
+    auto read = from_host ? read_host_edid(ctx.args.empty() ? "" : ctx.args[0], error)
+                          : read_edid_file(ctx.args[0], error);
     if (!read) {
         std::fprintf(stderr, "q472 edid: %s\n", error.c_str());
-        return ExitUsage;
+        return from_host ? ExitFailure : ExitUsage;
     }
     std::vector<char> const& bytes = *read;
 
@@ -83,8 +86,9 @@ int cmd_edid(Context& ctx)
     return ExitOk;
 }
 
-Registrar edid_registrar({ "edid", "FILE", "copy FILE into the machine as its monitor's EDID", {}, false, false,
-    cmd_edid });
+Registrar edid_registrar({ "edid", "FILE | --from-host [CONNECTOR]",
+    "copy FILE, or the EDID of a monitor connected to this computer, into the machine as its monitor's EDID",
+    { { "from-host", false, "" } }, false, false, cmd_edid });
 
 }
 

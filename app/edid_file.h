@@ -12,4 +12,10 @@ namespace app {
 // nullopt, with error saying why, starting with the path (a usage error, exit 2).
 std::optional<std::vector<char>> read_edid_file(std::string const& path, std::string& error);
 
+// The EDID of a monitor connected to this computer, from the kernel's DRM connectors
+// (/sys/class/drm/CONNECTOR/status and edid; Q472_DRM_ROOT names another root, for tests).
+// connector names one ("card0-HDMI-A-1", or "HDMI-A-1" without the card); empty takes the
+// first connected one in name order. nullopt with error listing what was found (exit 1).
+std::optional<std::vector<char>> read_host_edid(std::string const& connector, std::string& error);
+
 }

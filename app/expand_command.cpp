@@ -1,10 +1,12 @@
 // q472 expand: SZDD-compressed host files expanded (other files copied as they are) into new
-// files that replace their targets only once they are complete.
+// files that replace their targets only once they are complete, or as a filter from standard
+// input to standard output.
 #include "app/command.h"
 #include "win16/host/lz.h"
 
 #include <cctype>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -47,12 +49,19 @@ namespace {
 
     class FdWriter final : public win16::host::ByteWriter {
     public:
-        explicit FdWriter(int fd)
+        // early_writeback: a new file that is synced at the end. Its pages are sent to the disk
+        // as they are written, so the final sync has little left to wait for.
+        FdWriter(int fd, bool early_writeback)
             : m_fd(fd)
+            , m_early_writeback(early_writeback)
         {
         }
         bool write(std::span<BYTE const> bytes) override
         {
+#ifdef __linux__
+            off_t start = m_offset;
+            m_offset += static_cast<off_t>(bytes.size());
+#endif
             while (!bytes.empty()) {
                 ssize_t n = ::write(m_fd, bytes.data(), bytes.size());
                 if (n < 0 && errno == EINTR)
@@ -63,19 +72,32 @@ namespace {
                 }
                 bytes = bytes.subspan(static_cast<std::size_t>(n));
             }
+#ifdef __linux__
+            // Only a head start: the fsync that follows is what is checked.
+            if (m_early_writeback)
+                ::sync_file_range(m_fd, start, m_offset - start, SYNC_FILE_RANGE_WRITE);
+#endif
             return true;
         }
         int error() const { return m_error; }
 
     private:
         int m_fd;
+        bool m_early_writeback;
         int m_error = 0;
+#ifdef __linux__
+        off_t m_offset = 0;
+#endif
     };
+
+    // "-" as a source is standard input, as a target standard output.
+    constexpr char const* StdStream = "-";
 
     struct Job {
         std::string source;
         fs::path target;
         int fd = -1;
+        bool from_stdin = false;
         bool failed = false;
         // Set when the name's last character could not be restored from the header.
         std::string name_warning;
@@ -118,6 +140,11 @@ namespace {
     // source cannot be used at all.
     bool prepare(Job& job, fs::path const* dir)
     {
+        if (job.from_stdin) {
+            // A pipe cannot be looked into ahead; its header is checked as it is read.
+            job.fd = STDIN_FILENO;
+            return true;
+        }
         job.fd = ::open(job.source.c_str(), O_RDONLY | O_CLOEXEC);
         if (job.fd < 0) {
             report(job.source, std::string("cannot be read: ") + std::strerror(errno));
@@ -168,17 +195,39 @@ namespace {
         switch (o.result) {
         case win16::host::SzddCopyResult::Truncated:
             return "the compressed data ends after " + std::to_string(o.written) + " of the "
-                + std::to_string(o.header.length) + " bytes its header declares; nothing written";
+                + std::to_string(o.header.length) + " bytes its header declares";
         case win16::host::SzddCopyResult::ReadError:
-            return std::string("read error: ") + std::strerror(in.error()) + "; nothing written";
+            return std::string("read error: ") + std::strerror(in.error());
         case win16::host::SzddCopyResult::WriteError:
             return target + " cannot be written: " + std::strerror(out.error());
-        case win16::host::SzddCopyResult::UnknownMode:
-            return "compressed with an unknown method; nothing written";
+        case win16::host::SzddCopyResult::UnknownMode: {
+            char buf[64];
+            std::snprintf(buf, sizeof buf, "compressed with an unknown method (mode byte 0x%02X)", o.header.mode);
+            return buf;
+        }
         case win16::host::SzddCopyResult::Ok:
             break;
         }
         return {};
+    }
+
+    // Streams the expanded source to standard output. What was written before a failure
+    // stays written: the output is cut there, and the exit status says so.
+    bool expand_to_stdout(Job& job)
+    {
+        // A reader that went away is a write error like any other, not a silent death.
+        std::signal(SIGPIPE, SIG_IGN);
+        FdReader in(job.fd);
+        FdWriter out(STDOUT_FILENO, false);
+        auto outcome = win16::host::szdd_copy(in, out, win16::host::SzddCopyThreads::WriteAlongside);
+        if (outcome.result == win16::host::SzddCopyResult::Ok)
+            return true;
+        std::string error = describe(outcome, in, out, "standard output");
+        if (outcome.result != win16::host::SzddCopyResult::WriteError)
+            error += outcome.written ? "; output cut after " + std::to_string(outcome.written) + " bytes"
+                                     : "; nothing written";
+        report(job.source, error);
+        return false;
     }
 
     // Writes the expanded source to a temporary file beside the target and renames it over
@@ -196,12 +245,15 @@ namespace {
             return false;
         }
         FdReader in(job.fd);
-        FdWriter out(out_fd);
-        auto outcome = win16::host::szdd_copy(in, out);
+        FdWriter out(out_fd, true);
+        auto outcome = win16::host::szdd_copy(in, out, win16::host::SzddCopyThreads::WriteAlongside);
         bool ok = outcome.result == win16::host::SzddCopyResult::Ok;
         std::string error;
-        if (!ok)
+        if (!ok) {
             error = describe(outcome, in, out, target);
+            if (outcome.result != win16::host::SzddCopyResult::WriteError)
+                error += "; nothing written";
+        }
         if (ok) {
             // A replaced target keeps its permissions; a new one gets the usual ones.
             struct stat st;
@@ -240,8 +292,22 @@ namespace {
             return ExitUsage;
         }
         fs::path last = ctx.args.back();
+        bool to_stdout = last == StdStream;
+        if (to_stdout && ctx.args.size() > 2) {
+            std::fprintf(stderr, "q472 expand: -: standard output takes one source\n");
+            return ExitUsage;
+        }
         std::error_code ec;
-        bool into_dir = fs::is_directory(last, ec);
+        bool into_dir = !to_stdout && fs::is_directory(last, ec);
+        std::size_t stdin_sources = 0;
+        for (std::size_t i = 0; i + 1 < ctx.args.size(); ++i)
+            stdin_sources += ctx.args[i] == StdStream;
+        if (stdin_sources && into_dir) {
+            std::fprintf(stderr,
+                "q472 expand: -: standard input has no name to give a file in %s; name the TARGET file\n",
+                last.string().c_str());
+            return ExitUsage;
+        }
         if (!into_dir && ctx.args.size() > 2) {
             std::fprintf(stderr,
                 "q472 expand: %s: is not a directory; several sources are expanded into a directory\n",
@@ -253,6 +319,7 @@ namespace {
         for (std::size_t i = 0; i + 1 < ctx.args.size(); ++i) {
             Job job;
             job.source = ctx.args[i];
+            job.from_stdin = job.source == StdStream;
             jobs.push_back(std::move(job));
         }
         bool failed = false;
@@ -286,7 +353,7 @@ namespace {
             for (auto& job : jobs) {
                 if (job.failed)
                     continue;
-                if (!expand_one(job))
+                if (!(to_stdout ? expand_to_stdout(job) : expand_one(job)))
                     failed = true;
                 else if (!job.name_warning.empty())
                     std::fprintf(stderr, "q472 expand: %s: warning: %s\n", job.source.c_str(),
@@ -294,14 +361,14 @@ namespace {
             }
         }
         for (auto& job : jobs)
-            if (job.fd >= 0)
+            if (job.fd >= 0 && !job.from_stdin)
                 ::close(job.fd);
         return failed || clash ? ExitFailure : ExitOk;
     }
 
     Registrar expand_registrar({ "expand", "SOURCE TARGET | SOURCE... DIR",
         "expand LZ-compressed files (others are copied as they are); a target is replaced only by a complete "
-        "file",
+        "file; - as SOURCE reads standard input, as TARGET writes standard output",
         {}, false, false, cmd_expand });
 
 }

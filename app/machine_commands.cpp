@@ -21,7 +21,12 @@ int cmd_help(Context&)
 
 int cmd_new(Context& ctx)
 {
-    if (!ctx.args.empty()) {
+    bool const from_host = ctx.has_flag("edid-from-host");
+    if (from_host && ctx.value("edid")) {
+        std::fprintf(stderr, "q472 new: give --edid FILE or --edid-from-host, not both\n");
+        return ExitUsage;
+    }
+    if (ctx.args.size() > (from_host ? 1u : 0u)) {
         std::fprintf(stderr, "q472 new: unexpected argument '%s'\n", ctx.args[0].c_str());
         return ExitUsage;
     }
@@ -68,6 +73,15 @@ int cmd_new(Context& ctx)
         }
         edid = std::move(*read);
     }
+    if (from_host) {
+        std::string error;
+        auto read = read_host_edid(ctx.args.empty() ? "" : ctx.args[0], error);
+        if (!read) {
+            std::fprintf(stderr, "q472 new: --edid-from-host: %s\n", error.c_str());
+            return ExitFailure;
+        }
+        edid = std::move(*read);
+    }
     fs::path root = ctx.machine_path;
     std::error_code ec;
     if (fs::exists(root / "machine.ini", ec) && !ctx.has_flag("force")) {
@@ -106,12 +120,14 @@ int cmd_fuzz(Context&)
 
 Registrar help_registrar({ "help", "", "print this help", {}, false, false, cmd_help });
 Registrar new_registrar({ "new",
-    "[--edition us|de|zh|wfw|ja] [--memory 0.5|1|2|3|4] [--edid FILE] [--cmos-mb N] [--windows 3.00|3.10] [--force]",
+    "[--edition us|de|zh|wfw|ja] [--memory 0.5|1|2|3|4] [--edid FILE | --edid-from-host [CONNECTOR]] [--cmos-mb N] "
+    "[--windows 3.00|3.10] [--force]",
     "create a machine from the built-in template; refuses an existing one without --force",
     {
         { "edition", true, "" },
         { "memory", true, "" },
         { "edid", true, "" },
+        { "edid-from-host", false, "" },
         { "cmos-mb", true, "" },
         { "windows", true, "" },
         { "force", false, "" },

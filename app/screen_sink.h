@@ -1,49 +1,54 @@
-// Where a session's picture goes: a window on the host, or nowhere (headless). Both see
-// the same framebuffer, so screenshots do not depend on the backend.
+// Where a session's picture goes: a window on the host, or nowhere (headless). The window
+// lives in a shared object loaded only for a window session, so this interface is all the
+// two sides share: plain pixels one way, hardware-level input the other.
 #pragma once
 
-#include "win16/host/screen.h"
-
+#include <cstdint>
 #include <string>
 
 namespace app {
 
-enum class MonitorPower { On, Standby, Suspend, Off };
+// What the host keys of the window ask for, beside the PC's own input.
+enum class HostCommand {
+    // The media menu over the picture: floppies for A: and B:, Eject, Screenshot.
+    Menu,
+    Screenshot,
+};
 
-// Hardware-level input as a PC's keyboard and mouse produce it.
+// Input as a PC's keyboard and mouse produce it, in picture coordinates.
 class InputSink {
 public:
     virtual ~InputSink() = default;
     virtual void mouse_move(int x, int y) = 0;
+    // button: 0 left, 1 right, 2 middle.
     virtual void mouse_button(int button, bool down, int x, int y) = 0;
-    // vk: the Windows virtual-key code; ch: the character the key gives (0 for none).
-    virtual void key(int vk, bool down, int ch) = 0;
-    // Characters typed on the host, in UTF-8, for a keyboard layout the PC does not have.
-    virtual void text(std::string const& utf8) { }
-    // The user asked for a screenshot (a key of the host window).
-    virtual void screenshot_requested() { }
+    // A key of the 101-key keyboard by its scan code in set 1, 0x100 added for the E0 prefix.
+    virtual void key(unsigned scan, bool down) = 0;
+    // Characters typed on the host in UTF-8, as its own keyboard layout gives them.
+    virtual void text(std::string const& utf8) = 0;
+    virtual void host_command(HostCommand command) = 0;
+    // The window lost the keyboard: every key still down goes up.
+    virtual void release_keys() = 0;
 };
 
 class ScreenSink {
 public:
     virtual ~ScreenSink() = default;
-    // Shows the visible part of the framebuffer: (x, y, width, height) is the monitor's
-    // viewport, which is the whole surface unless a virtual desktop is larger.
-    virtual void present(win16::host::Surface const& screen, int x, int y, int width, int height) = 0;
-    virtual void set_power(MonitorPower power) = 0;
+    // Shows a picture of width x height XRGB pixels (0x00RRGGBB, rows without gaps), scaled
+    // into the window.
+    virtual void present(std::uint32_t const* pixels, int width, int height) = 0;
+    // A session started or restarted in a mode of this size: the window takes it times the
+    // largest integer scale that fits the host's display, unless the user has resized it.
+    virtual void fit_mode(int width, int height) = 0;
     virtual void set_title(std::string const& title) = 0;
-    // Hands pending host input to the sink; false when the user closed the window.
-    virtual bool pump(InputSink& input, int wait_ms) = 0;
-    virtual bool interactive() const = 0;
+    // Waits up to timeout_ms (-1: until something arrives) for host input and hands all of
+    // it to `input`; false when the user closed the window.
+    virtual bool wait(InputSink& input, int timeout_ms) = 0;
 };
 
-class HeadlessSink final : public ScreenSink {
-public:
-    void present(win16::host::Surface const&, int, int, int, int) override { }
-    void set_power(MonitorPower) override { }
-    void set_title(std::string const&) override { }
-    bool pump(InputSink&, int) override { return true; }
-    bool interactive() const override { return false; }
-};
+// The entry point the window's shared object exports, opened with dlopen: a window of
+// width x height, or null with the reason in `error`.
+using OpenWindowFn = ScreenSink* (*)(int width, int height, std::string* error);
+inline constexpr char const* OpenWindowSymbol = "q472_open_window";
 
 }

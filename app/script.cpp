@@ -1,5 +1,6 @@
 // Parsing of q472 scripts.
 #include "app/script.h"
+#include "win16/host/input.h"
 
 #include <cctype>
 #include <charconv>
@@ -104,72 +105,17 @@ bool parse_target(std::string_view w, Target& t)
     return true;
 }
 
-bool upper_equals(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::toupper(static_cast<unsigned char>(a[i])) != b[i])
-            return false;
-    return true;
-}
-
+// Key names are the keyboard's own (the window front end uses the same table).
 bool parse_key(std::string_view name, KeyStroke& k)
 {
-    struct Named {
-        char const* name;
-        int vk;
-    };
-    static constexpr Named Keys[] = {
-        { "TAB", 0x09 },
-        { "ENTER", 0x0D },
-        { "ESC", 0x1B },
-        { "SPACE", 0x20 },
-        { "PGUP", 0x21 },
-        { "PGDN", 0x22 },
-        { "END", 0x23 },
-        { "HOME", 0x24 },
-        { "LEFT", 0x25 },
-        { "UP", 0x26 },
-        { "RIGHT", 0x27 },
-        { "DOWN", 0x28 },
-    };
-    std::string_view base = name;
-    if (base.size() > 6 && upper_equals(base.substr(0, 6), "SHIFT+")) {
-        k.shift = true;
-        base = base.substr(6);
-        if (!upper_equals(base, "TAB"))
-            return false;
-    } else if (base.size() > 4 && upper_equals(base.substr(0, 4), "ALT+")) {
-        k.alt = true;
-        base = base.substr(4);
-        if (base.size() == 1 && std::isalnum(static_cast<unsigned char>(base[0]))) {
-            k.vk = std::toupper(static_cast<unsigned char>(base[0]));
-            return true;
-        }
-        if (upper_equals(base, "F4")) {
-            k.vk = 0x73;
-            return true;
-        }
-        if (upper_equals(base, "DOWN")) {
-            k.vk = 0x28;
-            return true;
-        }
+    auto combo = win16::host::parse_key_combo(name);
+    if (!combo)
         return false;
-    }
-    for (auto const& n : Keys)
-        if (upper_equals(base, n.name)) {
-            k.vk = n.vk;
-            return true;
-        }
-    if (base.size() >= 2 && (base[0] == 'F' || base[0] == 'f')) {
-        long f;
-        if (parse_long(base.substr(1), f, false) && f >= 1 && f <= 12) {
-            k.vk = 0x70 + static_cast<int>(f) - 1;
-            return true;
-        }
-    }
-    return false;
+    k.vk = static_cast<int>(combo->vk);
+    k.shift = combo->shift;
+    k.alt = combo->alt;
+    k.ctrl = combo->ctrl;
+    return true;
 }
 
 bool parse_drive(std::string_view w, std::string& drive)
@@ -298,8 +244,10 @@ std::optional<Script> parse(std::string_view text, std::string const& file, std:
         case Op::Key: {
             std::string_view k = next_word(rest);
             if (k.empty() || !trim(rest).empty() || !parse_key(k, step.key))
-                return fail("key takes one key name: TAB, SHIFT+TAB, ENTER, ESC, SPACE, UP, DOWN, LEFT, RIGHT, "
-                            "HOME, END, PGUP, PGDN, F1-F12, ALT+letter, ALT+F4, ALT+DOWN");
+                return fail("key takes one key name, with CTRL+, ALT+ or SHIFT+ in front if wanted: a letter or "
+                            "digit, TAB, ENTER, ESC, SPACE, BACKSPACE, INSERT, DELETE, HOME, END, PGUP, PGDN, UP, "
+                            "DOWN, LEFT, RIGHT, F1-F12, NUMPAD0-NUMPAD9, ADD, SUBTRACT, MULTIPLY, DIVIDE, DECIMAL, "
+                            "CAPSLOCK, NUMLOCK, or a punctuation key (SEMICOLON, COMMA, PERIOD, SLASH, ...)");
             step.text = std::string(k);
             break;
         }

@@ -56,6 +56,7 @@ struct KeyStroke {
     int vk = 0;
     bool shift = false;
     bool alt = false;
+    bool ctrl = false;
 };
 
 struct Step {

@@ -133,22 +133,6 @@ namespace {
         RunEnd run_step(Step const& st);
     };
 
-    UINT key_char(script::KeyStroke const& k)
-    {
-        switch (k.vk) {
-        case VK_RETURN:
-            return '\r';
-        case VK_TAB:
-            return '\t';
-        case VK_ESCAPE:
-            return 0x1B;
-        case VK_SPACE:
-            return ' ';
-        default:
-            return k.alt && k.vk >= 'A' && k.vk <= 'Z' ? static_cast<UINT>(k.vk - 'A' + 'a') : 0;
-        }
-    }
-
     RunEnd Runner::run_step(Step const& st)
     {
         step = &st;
@@ -203,12 +187,7 @@ namespace {
             if (auto e = wait_settled(); e.code != ExitOk)
                 return e;
             auto const& k = st.key;
-            if (k.shift)
-                host::key_event(VK_SHIFT, true);
-            host::key_event(static_cast<UINT>(k.vk), true, static_cast<char>(key_char(k)), k.alt);
-            host::key_event(static_cast<UINT>(k.vk), false, 0, k.alt);
-            if (k.shift)
-                host::key_event(VK_SHIFT, false);
+            host::press_keys({ static_cast<UINT>(k.vk), k.shift, k.ctrl, k.alt });
             return { ExitOk, {} };
         }
         case Op::Type: {
@@ -216,8 +195,12 @@ namespace {
                 return e;
             // One key at a time, each taken before the next comes, as a person types: the
             // character of a key is looked up by its key code when the key is translated.
-            for (char ch : to_session(st.text)) {
-                host::type_character(ch);
+            std::string bytes = to_session(st.text);
+            int cp = host::session_code_page();
+            for (size_t i = 0; i < bytes.size();) {
+                size_t n = i + 1 < bytes.size() && host::is_lead_byte(cp, static_cast<unsigned char>(bytes[i])) ? 2 : 1;
+                host::type_character(std::string_view(bytes).substr(i, n));
+                i += n;
                 if (auto e = wait_settled(); e.code != ExitOk)
                     return e;
             }

@@ -1,15 +1,20 @@
-// The host window that shows the simulated monitor: the picture scaled to fit, the
-// monitor's power state, and the keyboard and mouse of the host turned into PC input.
+// The host window that shows the simulated monitor, loaded from its shared object only when
+// a window session opens one, so that headless commands never load SDL.
 #pragma once
 
 #include "app/screen_sink.h"
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
 namespace app {
 
-// Opens the window; nullptr with a message when there is no display to open it on.
+// Where the window's shared object is looked for: beside the other files the tool loads.
+std::filesystem::path window_library_path();
+
+// Opens the window; nullptr with a message when the shared object is missing (a build
+// without SDL2) or there is no display to open it on.
 std::unique_ptr<ScreenSink> open_sdl_window(int width, int height, std::string& error);
 
 }

@@ -9,6 +9,7 @@
 #include "app/script_runner.h"
 #include "app/sdl_window.h"
 #include "pc/dos/dos_env.h"
+#include "pc/machine_dir.h"
 #include "pc/profile.h"
 #include "win16/host/events.h"
 #include "win16/host/screen.h"
@@ -64,6 +65,16 @@ namespace {
         std::_Exit(ExitWatchdog);
     }
 
+    // The machine's folder name, for the window title.
+    std::string machine_name(Context const& ctx)
+    {
+        auto path = ctx.machine_given ? ctx.machine_path : pc::MachineDir::default_path();
+        auto name = path.lexically_normal().filename();
+        if (name.empty())
+            name = path.lexically_normal().parent_path().filename();
+        return name.string();
+    }
+
     int run_session(Context& ctx, Kind kind)
     {
         std::string const name = kind_name(kind);
@@ -78,6 +89,13 @@ namespace {
             }
         }
 
+        auto record = ctx.value("record");
+        if (record && ctx.headless) {
+            std::fprintf(stderr, "q472 %s: --record writes what a person does in the window; it cannot go with "
+                                 "--headless or --script\n",
+                name.c_str());
+            return ExitUsage;
+        }
         std::unique_ptr<ScreenSink> window;
         if (!ctx.headless) {
             std::string error;
@@ -111,8 +129,11 @@ namespace {
         if (int code = open_powered_machine(ctx, pm); code != ExitOk)
             return code;
         // boot is a power cycle even for a machine that is already on.
-        if (kind == Kind::Boot && !pm.powered_on_now)
+        if (kind == Kind::Boot && !pm.powered_on_now) {
             power_on(pm);
+            if (int code = power_on_outcome(pm); code != ExitOk)
+                return code;
+        }
         // Windows shares the prompt's drives, environment and current directory.
         PoweredScope scope(pm);
 
@@ -165,7 +186,7 @@ namespace {
             if (script)
                 end = run_script(*script, { session, *pm.machine, *pm.dir });
             else if (window)
-                end = run_front_end(session, *pm.machine, *window);
+                end = run_front_end({ session, *pm.machine, *pm.dir, machine_name(ctx), record }, *window);
             else
                 end = settle_session(session, name);
             if (end.code == ExitWatchdog)

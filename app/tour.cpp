@@ -3,6 +3,7 @@
 // Steps whose program this build does not carry yet are shown as skipped.
 #include "app/command.h"
 #include "app/machine_template.h"
+#include "app/run_time_files.h"
 #include "pc/machine_dir.h"
 #include "win16/host/programs.h"
 
@@ -30,7 +31,7 @@ struct TourStep {
     std::vector<std::string> args;
 };
 
-fs::path tour_scripts() { return fs::path(Q472_SOURCE_DIR) / "app" / "tour"; }
+fs::path tour_scripts() { return run_time_files().tour_dir; }
 
 // Runs this executable with the given arguments; returns its exit status (127 when it
 // could not be started at all).

@@ -1,15 +1,17 @@
 cmake_minimum_required(VERSION 3.25)
 # The host side reaches the Windows stand-in through win16/host/ and the Win16 API of
-# windows.h only. Run with -DROOT=<source dir>; fails naming every include that crosses the
-# line. Entries of the form "file|header" in ALLOWED are the known exceptions.
-set(ALLOWED
-    # Registering the built-in modules; goes once each program carries its own record.
-    "app/builtin_modules.cpp|win16/percent/percent.h"
-    "app/builtin_modules.cpp|win16/progman/progman.h"
-    "app/powered_machine.cpp|win16/kernel/module_registry.h"
-)
+# windows.h only: app/ with its tests, the test-support library, and the programs' flow
+# tests (tests/flow/ beside each program), which drive them as the q472 command does.
+# Run with -DROOT=<source dir>; fails naming every include that crosses the line. Entries of the form "file|header" in ALLOWED would be known exceptions; there are none.
+set(ALLOWED)
 
-file(GLOB_RECURSE files RELATIVE ${ROOT} ${ROOT}/app/*.cpp ${ROOT}/app/*.h ${ROOT}/app/*.hpp ${ROOT}/app/*.inc)
+set(files)
+foreach(dir app testsupport */tests/flow)
+    foreach(ext cpp h hpp inc)
+        file(GLOB_RECURSE found RELATIVE ${ROOT} ${ROOT}/${dir}/*.${ext})
+        list(APPEND files ${found})
+    endforeach()
+endforeach()
 set(bad)
 foreach(f ${files})
     file(STRINGS ${ROOT}/${f} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
@@ -32,6 +34,6 @@ endforeach()
 
 if(bad)
     list(JOIN bad "\n  " text)
-    message(FATAL_ERROR "app/ includes Windows stand-in headers outside win16/host/ and windows.h:\n  ${text}\n"
+    message(FATAL_ERROR "The host side includes Windows stand-in headers outside win16/host/ and windows.h:\n  ${text}\n"
         "Ask through win16/host/ instead (add what is missing to it).")
 endif()

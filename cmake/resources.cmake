@@ -9,19 +9,25 @@
 #   Turns each text table into x_texts.h / x_texts.cpp with one `const char NAME[]` per text,
 #   in the code page of its section.
 
-add_library(q472_rc_core STATIC
-    ${PROJECT_SOURCE_DIR}/tools/rc/code_page.cpp
-    ${PROJECT_SOURCE_DIR}/tools/rc/emit.cpp
-    ${PROJECT_SOURCE_DIR}/tools/rc/expression.cpp
-    ${PROJECT_SOURCE_DIR}/tools/rc/icon_file.cpp
-    ${PROJECT_SOURCE_DIR}/tools/rc/lexer.cpp
-    ${PROJECT_SOURCE_DIR}/tools/rc/preprocessor.cpp
-    ${PROJECT_SOURCE_DIR}/tools/rc/resource_script.cpp
-    ${PROJECT_SOURCE_DIR}/tools/rc/text_table.cpp)
-target_include_directories(q472_rc_core PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/win16/include)
+if(Q472_WEB)
+    # The compiler has to run here, so the browser build takes the native build's.
+    add_executable(q472_rc IMPORTED)
+    set_target_properties(q472_rc PROPERTIES IMPORTED_LOCATION ${Q472_HOST_BUILD}/q472_rc)
+else()
+    add_library(q472_rc_core STATIC
+        ${PROJECT_SOURCE_DIR}/tools/rc/code_page.cpp
+        ${PROJECT_SOURCE_DIR}/tools/rc/emit.cpp
+        ${PROJECT_SOURCE_DIR}/tools/rc/expression.cpp
+        ${PROJECT_SOURCE_DIR}/tools/rc/icon_file.cpp
+        ${PROJECT_SOURCE_DIR}/tools/rc/lexer.cpp
+        ${PROJECT_SOURCE_DIR}/tools/rc/preprocessor.cpp
+        ${PROJECT_SOURCE_DIR}/tools/rc/resource_script.cpp
+        ${PROJECT_SOURCE_DIR}/tools/rc/text_table.cpp)
+    target_include_directories(q472_rc_core PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/win16/include)
 
-add_executable(q472_rc ${PROJECT_SOURCE_DIR}/tools/rc/main.cpp)
-target_link_libraries(q472_rc PRIVATE q472_rc_core)
+    add_executable(q472_rc ${PROJECT_SOURCE_DIR}/tools/rc/main.cpp)
+    target_link_libraries(q472_rc PRIVATE q472_rc_core)
+endif()
 
 function(q472_resources target)
     cmake_parse_arguments(R "" "MODULE" "FILES" ${ARGN})
@@ -52,7 +58,7 @@ function(q472_resources target)
     endforeach()
     add_custom_command(OUTPUT ${source} ${header}
         COMMAND q472_rc resources --module ${R_MODULE} --source ${source} --header ${header}
-            --depfile ${depfile} -I ${PROJECT_SOURCE_DIR}/win16/include ${inputs}
+            --depfile ${depfile} -I ${PROJECT_SOURCE_DIR}/win16/include -I ${PROJECT_SOURCE_DIR} ${inputs}
         DEPENDS q472_rc ${deps}
         DEPFILE ${depfile}
         COMMENT "Compiling the resources of ${R_MODULE}"

@@ -2,6 +2,8 @@
 // and the delays kept in QUENLO.INI, as program-wide state of one running instance.
 #pragma once
 
+#include "dimwell/control_ids.h"
+
 #include <windows.h>
 
 namespace dimwell {
@@ -15,15 +17,6 @@ namespace dimwell {
 
 // WIN.INI [Dimwell] language: this value selects the Chinese interface.
 #define LANGUAGE_CHINESE 2
-
-// Menu commands of the main window.
-#define IDM_ABOUT 100
-#define IDM_DELAY 200
-
-// The delay dialog: scroll bars 101-106 in DelayTimes order, value fields 107-112.
-#define IDC_FIRSTBAR 101
-#define IDC_LASTBAR 106
-#define IDC_VALUEOFFSET 6
 
 #define TIMER_ID 12
 #define TIMER_PERIOD 1000
@@ -111,8 +104,5 @@ WORD DelayLimit(WORD wMinutes, WORD wTens);
 WORD StandByCountdown(void);
 void SetDisplayPower(BYTE bCode);
 void ShowCountdown(WORD wSeconds);
-
-// Makes the module known to the loader; the linker keeps the program through this call.
-void RegisterDimwellModule(void);
 
 }

@@ -1,16 +1,16 @@
-// DIMWELL.EXE as the loader knows it: the module name, its Windows entry and its resources.
+// DIMWELL.EXE as the loader knows it: the module name, its Windows entry and its
+// resources. It has no DOS program of its own; COMMAND.COM says it needs Windows.
+#include "dimwell/module.h"
 #include "dimwell/dialogs.h"
 
 #include "DIMWELL_resources.h"
-#include "win16/kernel/module_registry.h"
 
 namespace dimwell {
 
-void RegisterDimwellModule(void)
-{
-    win16::register_resource_module(DIMWELL_MODULE, resources::DIMWELL());
-    win16::kernel::register_builtin(
-        { .name = DIMWELL_MODULE, .win_main = WinMain, .resources = &resources::DIMWELL() });
-}
+win16::kernel::Module const DimwellModule {
+    .name = DIMWELL_MODULE,
+    .win_main = WinMain,
+    .resources = resources::DIMWELL,
+};
 
 }

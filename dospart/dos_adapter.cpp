@@ -4,6 +4,7 @@
 
 #include "pc/portio.h"
 #include "s3/adapter_id.h"
+#include "s3/crtc_ext.h"
 
 static const char szDosSignature[] = BIOS_SIGNATURE;
 
@@ -13,22 +14,22 @@ static BYTE bDosCR39;
 
 static void DosUnlock(void)
 {
-    bDosIndex = static_cast<BYTE>(inp(0x3D4));
-    outp(0x3D4, 0x38);
-    bDosCR38 = static_cast<BYTE>(inp(0x3D5));
-    outp(0x3D4, 0x39);
-    bDosCR39 = static_cast<BYTE>(inp(0x3D5));
-    outpw(0x3D4, 0x4838);
-    outpw(0x3D4, 0xA539);
+    bDosIndex = static_cast<BYTE>(inp(CRTC_INDEX_PORT));
+    outp(CRTC_INDEX_PORT, CR38);
+    bDosCR38 = static_cast<BYTE>(inp(CRTC_DATA_PORT));
+    outp(CRTC_INDEX_PORT, CR39);
+    bDosCR39 = static_cast<BYTE>(inp(CRTC_DATA_PORT));
+    outpw(CRTC_INDEX_PORT, (CR38_UNLOCK_KEY << 8) | CR38);
+    outpw(CRTC_INDEX_PORT, (CR39_UNLOCK_KEY << 8) | CR39);
 }
 
 static void DosRelock(void)
 {
-    outp(0x3D4, 0x38);
-    outp(0x3D5, bDosCR38);
-    outp(0x3D4, 0x39);
-    outp(0x3D5, bDosCR39);
-    outp(0x3D4, bDosIndex);
+    outp(CRTC_INDEX_PORT, CR38);
+    outp(CRTC_DATA_PORT, bDosCR38);
+    outp(CRTC_INDEX_PORT, CR39);
+    outp(CRTC_DATA_PORT, bDosCR39);
+    outp(CRTC_INDEX_PORT, bDosIndex);
 }
 
 int DosReadCrtcExt(int nIndex)
@@ -36,8 +37,8 @@ int DosReadCrtcExt(int nIndex)
     int nValue;
 
     DosUnlock();
-    outp(0x3D4, nIndex & 0xFF);
-    nValue = static_cast<int>(inp(0x3D5) & 0xFF);
+    outp(CRTC_INDEX_PORT, nIndex & 0xFF);
+    nValue = static_cast<int>(inp(CRTC_DATA_PORT) & 0xFF);
     DosRelock();
     return nValue;
 }
@@ -45,8 +46,8 @@ int DosReadCrtcExt(int nIndex)
 void DosWriteCrtcExt(int nIndex, int nValue)
 {
     DosUnlock();
-    outp(0x3D4, nIndex & 0xFF);
-    outp(0x3D5, nValue & 0xFF);
+    outp(CRTC_INDEX_PORT, nIndex & 0xFF);
+    outp(CRTC_DATA_PORT, nValue & 0xFF);
     DosRelock();
 }
 
@@ -55,7 +56,7 @@ int DosHasBiosSignature(void)
     int i;
 
     for (i = 0; i < 4; i++) {
-        if (PeekRomByte(0xC000, static_cast<WORD>(0x7FF0 + i)) != static_cast<BYTE>(szDosSignature[i]))
+        if (PeekRomByte(BIOS_SIGNATURE_SEGMENT, static_cast<WORD>(BIOS_SIGNATURE_OFFSET + i)) != static_cast<BYTE>(szDosSignature[i]))
             return 0;
     }
     return 1;
@@ -63,8 +64,8 @@ int DosHasBiosSignature(void)
 
 int DosGetChipId(void)
 {
-    int nFamily = DosReadCrtcExt(0x30) & 0xF0;
-    int nRevision = DosReadCrtcExt(0x2E);
+    int nFamily = DosReadCrtcExt(CR30) & 0xF0;
+    int nRevision = DosReadCrtcExt(CR2E);
 
     switch (nFamily) {
     case 0x90:

@@ -1,7 +1,8 @@
 // The DOS programs in front of VQ472A.EXE and INSTALL.EXE. VQ472A's writes the refresh
 // registers from AUTOEXEC.BAT; INSTALL's only says that Windows is needed.
 #include "dospart/dos_adapter.h"
-#include "dospart/dos_output.h"
+#include "dospart/dos_programs.h"
+#include "s3/crtc_ext.h"
 
 static const char szInvalidCard[] = "Invalid display card.\n";
 static const char szNeedsWindows[] = "This program requires Microsoft Windows.\n";
@@ -52,8 +53,8 @@ int Vq472aDosMain(int argc, char** argv, const DOSOUTPUT* lpOutput)
     }
     nCR52 = ParseDecimal(argv[1]);
     nCR41 = ParseDecimal(argv[2]);
-    DosWriteCrtcExt(0x52, nCR52 & 0xFF);
-    DosWriteCrtcExt(0x41, nCR41 & 0xFF);
+    DosWriteCrtcExt(CR52, nCR52 & 0xFF);
+    DosWriteCrtcExt(CR41, nCR41 & 0xFF);
     return DOS_EXIT_DONE;
 }
 

@@ -65,8 +65,9 @@ std::string api_keys(std::string const& section)
 // What a fresh reader of the file on the disk sees.
 std::string disk_value(win16::ProfileText const& t, std::string const& section, std::string const& key)
 {
+    // The calls give C strings: a value ends at its first NUL.
     auto v = t.value(section, key);
-    return v ? *v : std::string(Absent);
+    return v ? v->substr(0, v->find('\0')) : std::string(Absent);
 }
 
 std::string disk_keys(win16::ProfileText const& t, std::string const& section)
@@ -74,7 +75,7 @@ std::string disk_keys(win16::ProfileText const& t, std::string const& section)
     std::string out;
     if (auto keys = t.keys(section)) {
         for (auto const& k : *keys) {
-            out += k;
+            out += k.substr(0, k.find('\0'));
             out += '\0';
         }
     }

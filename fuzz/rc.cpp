@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     int page = pages[size % 3];
     std::string rc = (root / "fuzz.rc").string();
     fuzz::write_file(rc, parts[0]);
-    auto result = rc::compile_resources({ { rc, page } }, { (root / "include").string(), std::string(Q472_SOURCE_DIR) + "/win16/include" });
+    auto result = rc::compile_resources({ { rc, page } }, { (root / "include").string(), std::string(Q472_FUZZ_SOURCE_DIR) + "/win16/include" });
     if (!result.ok) {
         FUZZ_CHECK(!result.error.empty(), "a refused script has no message");
         FUZZ_CHECK(result.error.find(':') != std::string::npos, "a message without file and line: " + result.error);

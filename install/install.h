@@ -2,6 +2,8 @@
 // operations of the install run (entry, dialogs, file list and copy, Program Manager group).
 #pragma once
 
+#include "install/control_ids.h"
+
 #include <windows.h>
 
 namespace install {
@@ -14,18 +16,9 @@ namespace install {
 #define INSTALL_START_COPY 104
 #define INSTALL_ACTIVATE 105
 
-// Controls of the install dialog.
-#define IDC_SOURCE_DIR 201
-#define IDC_OK 203
-#define IDC_CANCEL 204
-#define IDC_TYPE_FIRST 240
-#define IDC_TYPE_LAST 244
-
-// Controls of the copy dialog; 212 is the command that shows the current entry.
-#define IDC_COPY_SOURCE 210
-#define IDC_COPY_TARGET 211
+// The copy dialog's command that shows the current entry; its controls are in
+// control_ids.h.
 #define INSTALL_SHOW_FILE 212
-#define IDC_PROGRESS 213
 
 // Edition codes of WindowsType: the radio button's identifier minus 240.
 #define WINTYPE_US 0

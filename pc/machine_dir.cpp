@@ -70,6 +70,12 @@ bool MachineDir::create(fs::path const& root, Profile const& profile, fs::path c
     std::string& error)
 {
     std::error_code ec;
+    // A machine made without its template would start with empty drives and look fine.
+    if (!template_root.empty() && !fs::is_directory(template_root, ec)) {
+        error = "the machine template " + template_root.string()
+            + " is missing: reinstall q472, or set Q472_TEMPLATE to a template folder";
+        return false;
+    }
     fs::create_directories(root, ec);
     if (ec) {
         error = root.string() + ": cannot create: " + ec.message();

@@ -54,7 +54,8 @@ void Monitor::reset()
     m_sda_line = m_scl_line = true;
     m_hold_left = 0;
     m_stretched = false;
-    m_dpms = DpmsState::On;
+    // Power-on turns the monitor on; whoever listens hears it when it was in stand-by.
+    set_dpms(DpmsState::On);
 }
 
 void Monitor::set_fault(MonitorFault fault, unsigned hold_polls)

@@ -155,6 +155,9 @@ void S3Trio32::drive_ddc_lines()
 void S3Trio32::set_mode(VideoMode const& mode)
 {
     restore_mode(mode, decode_refresh(mode, m_cr[s3::CR41], m_cr[s3::CR52]));
+    // A mode set programs the sync signals afresh, and with both syncs running the monitor
+    // leaves any power-saving state it was in.
+    m_machine.monitor().set_dpms(DpmsState::On);
 }
 
 void S3Trio32::restore_mode(VideoMode const& mode, RefreshRate rate)

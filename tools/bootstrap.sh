@@ -9,12 +9,20 @@ PACKAGES=(
     build-essential cmake ninja-build pkg-config ccache
     libgtest-dev libgmock-dev libbenchmark-dev
     libsdl2-dev libpng-dev libfreetype-dev
-    fonts-liberation fonts-unifont
-    xvfb x11-apps xauth
+    fonts-liberation fonts-unifont xfonts-75dpi xfonts-100dpi
+    xvfb x11-apps xauth openbox xdotool imagemagick
     mscompress libmspack-dev edid-decode
+    dpkg-dev groff-base man-db bsdextrautils
+    dosfstools mtools
 )
 if [ "${1:-}" = "--fuzz" ]; then
     PACKAGES+=(clang libclang-rt-14-dev)
+fi
+
+# `bootstrap.sh web` adds what the browser build and its page tests need; they are heavy,
+# so only `./q472 web` asks for them.
+if [ "${1:-}" = "web" ]; then
+    PACKAGES+=(emscripten chromium chromium-driver nodejs)
 fi
 
 missing=()

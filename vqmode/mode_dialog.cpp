@@ -96,9 +96,9 @@ static BOOL ModeDialogCommand(HWND hDlg, int nID)
     } else if (nID == FONT_SMALL || nID == FONT_LARGE) {
         ModeState.FontID = static_cast<short>(nID);
         CheckRadioButton(hDlg, FONT_SMALL, FONT_LARGE, nID);
-    } else if (nID == IDC_TURBO_BOX) {
+    } else if (nID == IDC_TURBO) {
         ModeState.TurboFlag = ModeState.TurboFlag ? 0 : 1;
-        CheckDlgButton(hDlg, IDC_TURBO_BOX, static_cast<UINT>(ModeState.TurboFlag));
+        CheckDlgButton(hDlg, IDC_TURBO, static_cast<UINT>(ModeState.TurboFlag));
         ApplyDesktopRules(hDlg);
     } else if (nID == IDC_DDC) {
         ShowMonitorInformation(hDlg);

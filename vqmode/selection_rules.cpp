@@ -5,9 +5,6 @@
 
 namespace vqmode {
 
-#define IDC_REFRESH_COMBO 130
-#define IDC_TURBO 131
-
 // Which MemorySize a row of the colour table applies to.
 #define MEM_ANY 0
 #define MEM_ONE 1
@@ -151,9 +148,9 @@ void ApplyRefreshComboRule(HWND hDlg)
     if (nRes == RESOLUTION_1152X864 || nRes == RESOLUTION_1600X1200
         || (nRes == RESOLUTION_1024X768 && (nColors == COLORS_32K || nColors == COLORS_64K))
         || (nRes == RESOLUTION_640X480 && (nColors == COLORS_16 || nColors == COLORS_16M)))
-        DisableControl(hDlg, IDC_REFRESH_COMBO);
+        DisableControl(hDlg, IDC_FREQUENCY);
     else
-        EnableControl(hDlg, IDC_REFRESH_COMBO);
+        EnableControl(hDlg, IDC_FREQUENCY);
 }
 
 void ApplyTurboRule(HWND hDlg)

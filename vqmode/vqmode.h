@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include "s3/mode_state.h"
+#include "vqmode/control_ids.h"
 
 namespace vqmode {
 
@@ -93,16 +94,6 @@ int CopyWithDiskPrompt(LPCSTR lpszFileName, LPCSTR lpszDiskLabel);
 int WriteModeConfiguration(void);
 
 // ---- Mode dialog, Monitor Information and the copy engine ----
-// Controls of the mode dialog and the disk prompt besides the ModeState identifiers.
-#define IDC_PROMPT_TEXT 120
-#define IDC_PROMPT_LABEL 121
-#define IDC_PROMPT_SOURCE 122
-#define IDC_FREQUENCY 130
-#define IDC_TURBO_BOX 131
-#define IDC_DDC 132
-#define IDC_DLG_OK 213
-#define IDC_DLG_CANCEL 214
-
 // The source directory of the copies, "A:\" at start; the prompt replaces it for the run.
 extern char CopySourcePath[COPY_FIELD_SIZE];
 extern char PromptText[256];

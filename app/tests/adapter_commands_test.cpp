@@ -1,5 +1,5 @@
 // The regs and monitor-info commands, run as the built tool on a fresh machine.
-#include "app/tests/session_tool.h"
+#include "testsupport/built_tool.h"
 
 #include <fstream>
 #include <string>

@@ -1,24 +1,16 @@
 // q472 disk run as a program: the floppy list, inserting by id or label, ejecting, and the
 // state it leaves in state.ini.
-#include <cstdio>
-#include <cstdlib>
+#include "testsupport/built_tool.h"
+
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string q472()
-{
-    if (char const* bin = std::getenv("Q472_BIN"))
-        return bin;
-    return Q472_BINARY_DIR "/q472";
-}
 
 struct Run {
     int exit_code;
@@ -27,26 +19,16 @@ struct Run {
 
 Run run(fs::path const& machine, std::string const& args)
 {
-    std::string cmd = "'" + q472() + "' --machine '" + machine.string() + "' " + args + " 2>/dev/null";
-    Run r { -1, {} };
-    FILE* p = ::popen(cmd.c_str(), "r");
-    if (!p)
-        return r;
-    char buf[512];
-    while (std::fgets(buf, sizeof buf, p))
-        r.out += buf;
-    int status = ::pclose(p);
-    r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    auto r = q472_testing::run_tool(machine, args);
+    return { r.status, r.out };
 }
 
 class DiskCommand : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string tmpl = (fs::temp_directory_path() / "q472-disk-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-        m_tmp = tmpl;
+        m_scratch = std::make_unique<q472_testing::ScratchDir>("disk");
+        m_tmp = m_scratch->path();
         m_machine = m_tmp / "m";
         ASSERT_EQ(run(m_machine, "new").exit_code, 0);
         for (auto [id, label] :
@@ -55,7 +37,6 @@ protected:
             std::ofstream(m_machine / "floppies" / id / ".label") << label << "\n";
         }
     }
-    void TearDown() override { fs::remove_all(m_tmp); }
 
     std::string line_of(std::string const& id)
     {
@@ -64,6 +45,7 @@ protected:
         return at == std::string::npos ? "" : out.substr(at, out.find('\n', at) - at);
     }
 
+    std::unique_ptr<q472_testing::ScratchDir> m_scratch;
     fs::path m_tmp;
     fs::path m_machine;
 };

@@ -1,7 +1,7 @@
 // The dos command and power-on, run as the built tool on a fresh machine: lines through
 // COMMAND.COM, the refresh registers set by the mode utility's DOS part at the prompt and
 // from AUTOEXEC.BAT, and files arranged with the built-ins.
-#include "app/tests/session_tool.h"
+#include "testsupport/built_tool.h"
 #include "win16/host/programs.h"
 
 #include <fstream>
@@ -119,4 +119,36 @@ TEST_F(DosCommand, DriveCOfANewMachineReportsItsOwnFreeSpace)
     unsigned long long free_bytes = std::stoull(digits);
     EXPECT_LE(free_bytes, 200ull * 1024 * 1024);
     EXPECT_GT(free_bytes, 190ull * 1024 * 1024);
+}
+
+TEST_F(DosCommand, InteractivePromptReadsStandardInputUntilExit)
+{
+    fs::path keys = m_dir / "keys.txt";
+    std::ofstream(keys, std::ios::binary) << "DIR C:\\ > C:\\DISK.TXT\nCD WINDOWS\nTYPE C:\\DISK.TXT | MORE\n"
+                                             "ECHO typo\x7F\x7F\x7F\x7F"
+                                             "fixed\nEXIT\nECHO never\n";
+    ToolRun r = q472("dos --interactive < '" + keys.string() + "'");
+    EXPECT_EQ(r.status, 0) << r.err;
+    auto lines = lines_of(r.out);
+    ASSERT_GE(lines.size(), 8u) << r.out;
+    EXPECT_EQ(lines[0], "C:\\>DIR C:\\ > C:\\DISK.TXT");
+    EXPECT_EQ(lines[4], "C:\\WINDOWS>TYPE C:\\DISK.TXT | MORE");
+    EXPECT_EQ(lines[5], " Volume in drive C has no label");
+    EXPECT_NE(r.out.find("C:\\WINDOWS>ECHO fixed\nfixed\n"), std::string::npos) << r.out;
+    EXPECT_TRUE(r.out.ends_with("C:\\WINDOWS>EXIT\n")) << r.out;
+    // The pipe's temporary file is gone; the redirected listing stays.
+    EXPECT_TRUE(fs::exists(machine() / "C" / "DISK.TXT"));
+    for (auto const& e : fs::recursive_directory_iterator(machine() / "C"))
+        EXPECT_EQ(e.path().filename().string().find("PIPE"), std::string::npos) << e.path();
+    EXPECT_EQ(q472("dos").status, 2);
+}
+
+TEST_F(DosCommand, GotoLoopInAutoexecIsStoppedAndReported)
+{
+    std::ofstream(machine() / "C" / "AUTOEXEC.BAT", std::ios::binary)
+        << "@ECHO OFF\r\nECHO start\r\n:loop\r\nGOTO loop\r\n";
+    ToolRun r = q472("dos VER");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("C:\\AUTOEXEC.BAT line 4"), std::string::npos) << r.err;
+    EXPECT_EQ(q472("boot --headless").status, 1);
 }

@@ -1,6 +1,6 @@
 // The EDID FILE argument of edid, new --edid and monitor-info --edid: a file that cannot be
 // used is a usage error whose message names the file and what is wrong with it.
-#include "app/tests/session_tool.h"
+#include "testsupport/built_tool.h"
 
 #include <fstream>
 #include <string>

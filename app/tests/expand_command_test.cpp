@@ -1,5 +1,6 @@
 // q472 expand run as a program on host files: what it writes, what it refuses, and what it
 // says on stderr.
+#include "testsupport/built_tool.h"
 #include "win16/host/lz.h"
 
 #include <algorithm>
@@ -18,12 +19,7 @@ using Bytes = std::vector<BYTE>;
 
 namespace {
 
-std::string q472()
-{
-    if (char const* bin = std::getenv("Q472_BIN"))
-        return bin;
-    return Q472_BINARY_DIR "/q472";
-}
+std::string q472() { return q472_testing::tool_path(); }
 
 Bytes bytes_of(std::string const& s) { return Bytes(s.begin(), s.end()); }
 
@@ -74,10 +70,12 @@ protected:
     }
     void TearDown() override { fs::remove_all(m_dir); }
 
-    // Runs q472 expand in the scratch directory with the given words.
-    Outcome expand(std::vector<std::string> const& words)
+    // Runs q472 expand in the scratch directory with the given words; feed is a shell
+    // command whose output is piped into it.
+    Outcome expand(std::vector<std::string> const& words, std::string const& feed = "")
     {
-        std::string cmd = "cd '" + m_dir.string() + "' && '" + q472() + "' expand";
+        std::string cmd = "cd '" + m_dir.string() + "' && " + (feed.empty() ? "" : feed + " | ") + "'" + q472()
+            + "' expand";
         for (auto const& w : words)
             cmd += " '" + w + "'";
         cmd += " >'" + (m_dir / "stdout").string() + "' 2>'" + (m_dir / "stderr").string() + "'";
@@ -269,4 +267,95 @@ TEST_F(ExpandCommand, ReplacedTargetKeepsItsPermissionsAndLeavesNoTemporaryFile)
     Outcome self = expand({ "S.DR_", "S.DR_" });
     EXPECT_EQ(self.exit_code, 0);
     EXPECT_TRUE(read_file(path("S.DR_")) == plain);
+}
+
+TEST_F(ExpandCommand, DashIsStandardInputAsSourceAndStandardOutputAsTarget)
+{
+    Bytes plain = sample(300000);
+    write_file(path("S.DR_"), win16::host::szdd_compress(plain, 'V'));
+    write_file(path("P.TXT"), plain);
+    struct Case {
+        char const* name;
+        std::vector<std::string> words;
+        char const* feed;
+        char const* written; // the file that gets the output; "" for standard output
+    } const cases[] = {
+        { "pipe to standard output", { "-", "-" }, "cat S.DR_", "" },
+        { "plain pipe to standard output", { "-", "-" }, "cat P.TXT", "" },
+        { "file to standard output", { "S.DR_", "-" }, "", "" },
+        { "pipe to a file", { "-", "out/S.DRV" }, "cat S.DR_", "out/S.DRV" },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        Outcome r = expand(c.words, c.feed);
+        EXPECT_EQ(r.exit_code, 0);
+        EXPECT_EQ(r.err, "");
+        if (*c.written) {
+            EXPECT_EQ(r.out, "");
+            EXPECT_TRUE(read_file(path(c.written)) == plain);
+            EXPECT_EQ(listing("out"), std::vector<std::string> { "S.DRV" });
+            fs::remove(path(c.written));
+        } else {
+            EXPECT_TRUE(bytes_of(r.out) == plain);
+            EXPECT_TRUE(listing("out").empty());
+        }
+    }
+}
+
+TEST_F(ExpandCommand, AFailureOnStandardOutputCutsTheOutputAndExitsOne)
+{
+    Bytes plain = sample(3 * 1024 * 1024);
+    Bytes cut = truncated_szdd(plain);
+    Bytes unknown = win16::host::szdd_compress(plain, 'N');
+    unknown[8] = 'B';
+    write_file(path("CUT.FO_"), cut);
+    write_file(path("ODD.FO_"), unknown);
+
+    Outcome r = expand({ "-", "-" }, "cat CUT.FO_");
+    EXPECT_EQ(r.exit_code, 1);
+    ASSERT_GT(r.out.size(), 0u);
+    ASSERT_LT(r.out.size(), plain.size());
+    EXPECT_TRUE(bytes_of(r.out) == Bytes(plain.begin(), plain.begin() + static_cast<std::ptrdiff_t>(r.out.size())));
+    std::string n = std::to_string(r.out.size());
+    EXPECT_EQ(r.err,
+        "q472 expand: -: the compressed data ends after " + n + " of the " + std::to_string(plain.size())
+            + " bytes its header declares; output cut after " + n + " bytes\n");
+
+    for (auto const& words : { std::vector<std::string> { "-", "-" }, std::vector<std::string> { "ODD.FO_", "-" } }) {
+        SCOPED_TRACE(words[0]);
+        Outcome odd = expand(words, words[0] == "-" ? "cat ODD.FO_" : "");
+        EXPECT_EQ(odd.exit_code, 1);
+        EXPECT_EQ(odd.out, "");
+        EXPECT_EQ(odd.err,
+            "q472 expand: " + words[0] + ": compressed with an unknown method (mode byte 0x42); nothing written\n");
+    }
+
+    // A reader that leaves early: a write error, not a death by signal.
+    std::string cmd = "cd '" + m_dir.string() + "' && { '" + q472()
+        + "' expand CUT.FO_ - 2>stderr; echo $? >status; } | head -c 1 >/dev/null";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    EXPECT_EQ(read_text(path("status")), "1\n");
+    EXPECT_EQ(read_text(path("stderr")), "q472 expand: CUT.FO_: standard output cannot be written: Broken pipe\n");
+}
+
+TEST_F(ExpandCommand, DashWhereItCannotBeIsAUsageError)
+{
+    write_file(path("A.TXT"), bytes_of("a"));
+    struct Case {
+        std::vector<std::string> words;
+        char const* err;
+    } const cases[] = {
+        { { "-", "out" }, "q472 expand: -: standard input has no name to give a file in out; name the TARGET file\n" },
+        { { "A.TXT", "-", "out" },
+            "q472 expand: -: standard input has no name to give a file in out; name the TARGET file\n" },
+        { { "A.TXT", "A.TXT", "-" }, "q472 expand: -: standard output takes one source\n" },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.err);
+        Outcome r = expand(c.words, "echo text");
+        EXPECT_EQ(r.exit_code, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_TRUE(listing("out").empty());
+    }
 }

@@ -3,7 +3,7 @@
 // characters, machine files that name files outside. Nothing outside may be read or written
 // through a name inside, no command may hang or print without end, and every refusal is an
 // exit code with a message.
-#include "session_tool.h"
+#include "testsupport/built_tool.h"
 
 #include <fcntl.h>
 #include <map>

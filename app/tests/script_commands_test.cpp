@@ -1,7 +1,7 @@
 // The script commands against the real programs on a machine the installer has set up:
 // message boxes answered by word, Program Manager items opened by title, combo boxes picked
 // with the mouse, children counted in creation order, typing, the DOS box and the power log.
-#include "app/tests/session_tool.h"
+#include "testsupport/built_tool.h"
 
 #include <algorithm>
 
@@ -86,6 +86,13 @@ TEST_F(ScriptCommands, FailedChecksNameWhatWasExpectedAndWhatIsThere)
 TEST_F(ScriptCommands, TypedTextReachesTheFocusInTheSessionCodePage)
 {
     auto r = run("install", "key END\ntype Treiber für Q472\\\nexpect-text 201 A:\\Treiber für Q472\\\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+}
+
+// The mnemonic of "&OK" works from the keyboard as the button's click does.
+TEST_F(ScriptCommands, AltOPressesTheModeDialogsOkButton)
+{
+    auto r = run("setup", "key ALT+O\nexpect-box Restart Windows now?\n");
     EXPECT_EQ(r.status, 0) << r.err;
 }
 

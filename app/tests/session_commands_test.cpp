@@ -1,7 +1,7 @@
 // The session commands run as the built tool on a fresh machine: the --log lines, exit codes
 // for programs that cannot start, usage and missing displays, script failures with file and
 // line, screenshots and disk changes from a script.
-#include "app/tests/session_tool.h"
+#include "testsupport/built_tool.h"
 #include "win16/host/screen.h"
 
 #include <algorithm>

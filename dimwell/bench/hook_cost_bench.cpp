@@ -5,7 +5,8 @@
 #include "dimwell/dialogs.h"
 #include "pc/dos/dos_system.h"
 #include "pc/machine.h"
-#include "win16/kernel/module_registry.h"
+#include "dimwell/module.h"
+#include "win16/kernel/module.h"
 #include "win16/kernel/module_stub.h"
 #include "win16/percent/percent.h"
 #include "win16/session/session.h"
@@ -52,9 +53,9 @@ enum Case { DimwellTakesInput, OtherTaskTakesInput, NoPowerSaver };
 
 void BM_KeyEventWithHooks(benchmark::State& state)
 {
-    dimwell::RegisterDimwellModule();
-    win16::percent::register_percent_module();
-    win16::kernel::register_builtin({ .name = "DWBOTHER", .win_main = other_main });
+    win16::kernel::register_module(dimwell::DimwellModule);
+    win16::kernel::register_module(win16::percent::PercentModule);
+    win16::kernel::register_module({ .name = "DWBOTHER", .win_main = other_main });
 
     std::string tmpl = (fs::temp_directory_path() / "q472-dwbench-XXXXXX").string();
     fs::path root = ::mkdtemp(tmpl.data());

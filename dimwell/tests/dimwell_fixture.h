@@ -10,7 +10,8 @@
 #include "win16/kernel/task.h"
 #include "win16/percent/percent.h"
 #include "win16/kernel/events.h"
-#include "win16/kernel/module_registry.h"
+#include "dimwell/module.h"
+#include "win16/kernel/module.h"
 #include "win16/kernel/tests/kernel_dos_fixture.h"
 #include "win16/session/session.h"
 #include "win16/user/input.h"
@@ -29,8 +30,8 @@ class DimwellMachine : public win16::testing::KernelDos, public ::testing::Test 
 protected:
     DimwellMachine()
     {
-        dimwell::RegisterDimwellModule();
-        win16::percent::register_percent_module();
+        win16::kernel::register_module(dimwell::DimwellModule);
+        win16::kernel::register_module(win16::percent::PercentModule);
     }
     ~DimwellMachine() override
     {

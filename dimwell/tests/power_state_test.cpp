@@ -223,7 +223,7 @@ int other_main(HINSTANCE inst, HINSTANCE prev, LPSTR, int show)
 
 TEST_F(DimwellMachine, InputTakenByAnotherTaskWakesTheMonitor)
 {
-    win16::kernel::register_builtin({ .name = "DWOTHER", .win_main = other_main });
+    win16::kernel::register_module({ .name = "DWOTHER", .win_main = other_main });
     quenlo("[StandBy]\r\nMinute=0\r\nSecond=0\r\n");
     make_machine();
     put_module("C/WINDOWS/DWOTHER.EXE", "DWOTHER");
@@ -274,7 +274,7 @@ int noting_bar_wep(int)
 
 TEST_F(DimwellMachine, PercentMessageCarriesTwoInTheHighByteAndThePercentInTheLow)
 {
-    win16::kernel::register_builtin(
+    win16::kernel::register_module(
         { .name = "DWBAR", .library = true, .lib_main = noting_bar_lib_main, .wep = noting_bar_wep });
     make_machine();
     put_module("C/WINDOWS/PERCENT.DLL", "DWBAR");

@@ -1,6 +1,6 @@
 // The DOS parts of VQ472A.EXE and INSTALL.EXE run on a machine: what they print, what
 // they return and what they leave in CR52/CR41.
-#include "dospart/dos_output.h"
+#include "dospart/dos_programs.h"
 #include "pc/machine.h"
 #include "pc/portio.h"
 

@@ -1,69 +1,47 @@
-// COMMAND.COM's line handling: the @ prefix, built-in names, drive changes, the program
-// search over the current directory and PATH, batch files with their parameters, and the
-// output turned into lines.
+// COMMAND.COM's line handling: the @ prefix, pipes and redirection, built-in names, drive
+// changes, the program search over the current directory and PATH, and the output turned
+// into lines (or written to the file a redirection opened).
 #include "pc/dos/command.h"
+#include "pc/dos/command_batch.h"
 #include "pc/dos/command_text.h"
+#include "pc/machine.h"
 
 namespace pc::dos {
 
-struct CommandInterpreter::Batch {
-    std::vector<std::string> parameters; // %0 to %9
-    bool stop = false;
-};
-
 namespace {
-
-    // Makes a process current for as long as the object lives.
-    class ProcessScope {
-    public:
-        ProcessScope(DosSystem& dos, DosProcess& process)
-            : m_dos(dos)
-            , m_previous(&dos.current_process())
-        {
-            dos.set_current_process(&process);
-        }
-        ~ProcessScope() { m_dos.set_current_process(m_previous); }
-        ProcessScope(ProcessScope const&) = delete;
-        ProcessScope& operator=(ProcessScope const&) = delete;
-
-    private:
-        DosSystem& m_dos;
-        DosProcess* m_previous;
-    };
 
     bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
-    // A percent sign in a batch line: %0 to %9 are the parameters, %NAME% a variable, %%
-    // one percent sign; a lone percent sign is dropped, as COMMAND.COM drops it.
-    std::string expand_batch_line(
-        std::string_view line, std::vector<std::string> const& parameters, DosEnvironment const& env)
-    {
-        std::string out;
-        for (size_t i = 0; i < line.size(); ++i) {
-            if (line[i] != '%') {
-                out += line[i];
-                continue;
-            }
-            if (i + 1 < line.size() && line[i + 1] == '%') {
-                out += '%';
-                ++i;
-            } else if (i + 1 < line.size() && line[i + 1] >= '0' && line[i + 1] <= '9') {
-                size_t n = static_cast<size_t>(line[i + 1] - '0');
-                if (n < parameters.size())
-                    out += parameters[n];
-                ++i;
-            } else {
-                size_t end = line.find('%', i + 1);
-                if (end == std::string_view::npos)
-                    continue;
-                out += env.get(line.substr(i + 1, end - i - 1));
-                i = end;
-            }
-        }
-        return out;
-    }
-
-    enum class Builtin { None, Echo, Rem, Path, Set, Cd, Md, Dir, Type, Copy, Del, Cls };
+    enum class Builtin {
+        None,
+        Echo,
+        Rem,
+        Path,
+        Set,
+        Cd,
+        Md,
+        Rd,
+        Dir,
+        Type,
+        Copy,
+        Del,
+        Ren,
+        Attrib,
+        Cls,
+        Ver,
+        Vol,
+        Date,
+        Time,
+        Pause,
+        More,
+        If,
+        Goto,
+        Call,
+        For,
+        Shift,
+        Exit,
+        Prompt,
+    };
 
     Builtin builtin_named(std::string const& name)
     {
@@ -79,12 +57,30 @@ namespace {
             { "CHDIR", Builtin::Cd },
             { "MD", Builtin::Md },
             { "MKDIR", Builtin::Md },
+            { "RD", Builtin::Rd },
+            { "RMDIR", Builtin::Rd },
             { "DIR", Builtin::Dir },
             { "TYPE", Builtin::Type },
             { "COPY", Builtin::Copy },
             { "DEL", Builtin::Del },
             { "ERASE", Builtin::Del },
+            { "REN", Builtin::Ren },
+            { "RENAME", Builtin::Ren },
+            { "ATTRIB", Builtin::Attrib },
             { "CLS", Builtin::Cls },
+            { "VER", Builtin::Ver },
+            { "VOL", Builtin::Vol },
+            { "DATE", Builtin::Date },
+            { "TIME", Builtin::Time },
+            { "PAUSE", Builtin::Pause },
+            { "MORE", Builtin::More },
+            { "IF", Builtin::If },
+            { "GOTO", Builtin::Goto },
+            { "CALL", Builtin::Call },
+            { "FOR", Builtin::For },
+            { "SHIFT", Builtin::Shift },
+            { "EXIT", Builtin::Exit },
+            { "PROMPT", Builtin::Prompt },
         };
         for (auto const& e : table)
             if (name == e.name)
@@ -99,6 +95,70 @@ namespace {
         return dot != std::string::npos && (slash == std::string::npos || dot > slash);
     }
 
+    // The pieces of a line between its pipe signs; a quoted part keeps its signs.
+    std::vector<std::string_view> pipe_segments(std::string_view line)
+    {
+        std::vector<std::string_view> out;
+        bool quoted = false;
+        size_t start = 0;
+        for (size_t i = 0; i < line.size(); ++i) {
+            if (line[i] == '"')
+                quoted = !quoted;
+            else if (line[i] == '|' && !quoted) {
+                out.push_back(line.substr(start, i - start));
+                start = i + 1;
+            }
+        }
+        out.push_back(line.substr(start));
+        return out;
+    }
+
+    struct Redirection {
+        std::string command;
+        std::string input; // after <
+        std::string output; // after > or >>
+        bool append = false;
+        bool bad = false; // a sign without a name
+    };
+
+    // Takes the <, > and >> parts out of a command; the last of each kind counts.
+    Redirection split_redirection(std::string_view line)
+    {
+        Redirection r;
+        bool quoted = false;
+        for (size_t i = 0; i < line.size(); ++i) {
+            char c = line[i];
+            if (c == '"')
+                quoted = !quoted;
+            if (quoted || (c != '<' && c != '>')) {
+                r.command += c;
+                continue;
+            }
+            bool append = c == '>' && i + 1 < line.size() && line[i + 1] == '>';
+            if (append)
+                ++i;
+            size_t j = i + 1;
+            while (j < line.size() && (line[j] == ' ' || line[j] == '\t'))
+                ++j;
+            size_t k = j;
+            while (k < line.size() && line[k] != ' ' && line[k] != '\t' && line[k] != '<' && line[k] != '>')
+                ++k;
+            std::string name(line.substr(j, k - j));
+            if (name.empty())
+                r.bad = true;
+            if (c == '<') {
+                r.input = name;
+            } else {
+                r.output = name;
+                r.append = append;
+            }
+            i = k - 1;
+        }
+        while (!r.command.empty() && (r.command.back() == ' ' || r.command.back() == '\t'))
+            r.command.pop_back();
+        return r;
+    }
+
 }
 
 CommandInterpreter::CommandInterpreter(
@@ -109,12 +169,32 @@ CommandInterpreter::CommandInterpreter(
     , m_runner(std::move(runner))
     , m_sink(std::move(sink))
 {
+    if (auto* machine = pc::current_machine())
+        m_clock = &machine->clock();
 }
 
 CommandInterpreter::~CommandInterpreter() { flush(); }
 
 void CommandInterpreter::print(std::string_view text)
 {
+    if (m_output) {
+        // Text files hold CR LF line ends; a bare LF from a program gets its CR.
+        if (m_output->handle < 0 || m_output->failed)
+            return;
+        std::string bytes;
+        for (char c : text) {
+            if (c == '\n' && !m_output->last_was_cr)
+                bytes += '\r';
+            bytes += c;
+            m_output->last_was_cr = c == '\r';
+        }
+        Error e = Error::None;
+        auto const* data = reinterpret_cast<std::uint8_t const*>(bytes.data());
+        long put = m_dos.write(m_output->handle, std::span<std::uint8_t const>(data, bytes.size()), e);
+        if (put != static_cast<long>(bytes.size()))
+            m_output->failed = true;
+        return;
+    }
     m_pending += text;
     size_t start = 0;
     for (;;) {
@@ -133,7 +213,7 @@ void CommandInterpreter::print(std::string_view text)
 
 void CommandInterpreter::flush()
 {
-    if (m_pending.empty())
+    if (m_output || m_pending.empty())
         return;
     std::string rest;
     rest.swap(m_pending);
@@ -179,6 +259,22 @@ std::string CommandInterpreter::prompt() const
         case '_':
             out += '\n';
             break;
+        case 'V':
+            out += version_text();
+            break;
+        case 'D':
+            out += date_text(clock_now_ms());
+            break;
+        case 'T':
+            out += time_text(clock_now_ms());
+            break;
+        case 'E':
+            out += '\x1B';
+            break;
+        case 'H':
+            if (!out.empty())
+                out.pop_back();
+            break;
         default:
             break;
         }
@@ -211,7 +307,133 @@ int CommandInterpreter::execute(std::string_view line, Batch* batch)
         line.remove_suffix(1);
     if (line.empty() || line.front() == ':')
         return 0;
+    return execute_piped(line, batch);
+}
 
+// A pipe runs its commands one after the other, each writing a temporary file in TEMP (or
+// the current drive's root) that the next one reads, as COMMAND.COM does without tasks.
+int CommandInterpreter::execute_piped(std::string_view line, Batch* batch)
+{
+    auto segments = pipe_segments(line);
+    if (segments.size() == 1)
+        return execute_redirected(line, batch);
+    for (auto segment : segments) {
+        if (trim_left(segment).empty()) {
+            print("Syntax error\n");
+            return 1;
+        }
+    }
+    std::string dir = m_env.get("TEMP");
+    DirEntry entry;
+    if (dir.empty() || m_dos.stat(dir, entry) != Error::None || !entry.directory)
+        dir = std::string(1, m_process.drive) + ":\\";
+    if (dir.back() != '\\')
+        dir += '\\';
+    std::optional<std::string> saved_input = m_input;
+    Output* saved_output = m_output;
+    int status = 0;
+    for (size_t i = 0; i < segments.size(); ++i) {
+        bool last = i + 1 == segments.size();
+        std::string file = dir + "%PIPE" + std::to_string(i % 2 + 1) + ".$$$";
+        Output pipe;
+        if (!last) {
+            Error e = Error::None;
+            pipe.handle = m_dos.create(file, 0, e);
+            if (pipe.handle < 0) {
+                print("Intermediate file error during pipe\n");
+                status = 1;
+                break;
+            }
+            m_output = &pipe;
+        } else {
+            m_output = saved_output;
+        }
+        status = execute_redirected(segments[i], batch);
+        if (!last) {
+            m_dos.close(pipe.handle);
+            m_output = saved_output;
+            std::string text;
+            m_dos.read_file(file, text);
+            m_dos.remove(file);
+            m_input = text;
+        }
+        if (m_windows_requested || m_exit)
+            break;
+    }
+    m_output = saved_output;
+    m_input = saved_input;
+    return status;
+}
+
+int CommandInterpreter::execute_redirected(std::string_view line, Batch* batch)
+{
+    while (!line.empty() && (line.back() == ' ' || line.back() == '\t'))
+        line.remove_suffix(1);
+    if (line.find_first_of("<>") == std::string_view::npos)
+        return execute_command(line, batch);
+    Redirection r = split_redirection(line);
+    if (r.bad) {
+        print("Syntax error\n");
+        return 1;
+    }
+    std::optional<std::string> saved_input = m_input;
+    Output* saved_output = m_output;
+    if (!r.input.empty()) {
+        DosPath path;
+        std::string text;
+        bool device = m_dos.parse(r.input, path) == Error::None && !path.device.empty();
+        if (device) {
+            // Keys come from the keyboard (CON); the other devices give nothing.
+            if (path.device != "CON")
+                m_input = std::string();
+        } else if (m_dos.read_file(r.input, text) == Error::None) {
+            m_input = text;
+        } else {
+            print("File not found\n");
+            return 1;
+        }
+    }
+    Output file;
+    bool to_file = false;
+    if (!r.output.empty()) {
+        DosPath path;
+        Error e = m_dos.parse(r.output, path);
+        if (e == Error::None && !path.device.empty()) {
+            // CON is the screen; NUL, PRN and the ports take the text and keep none of it.
+            if (path.device != "CON")
+                m_output = &file;
+        } else {
+            if (e == Error::None) {
+                if (r.append) {
+                    file.handle = m_dos.open(r.output, Access::Write, e);
+                    if (file.handle >= 0)
+                        m_dos.seek(file.handle, 0, 2, e);
+                }
+                if (file.handle < 0)
+                    file.handle = m_dos.create(r.output, 0, e);
+            }
+            if (file.handle < 0) {
+                m_input = saved_input;
+                print("File creation error\n");
+                return 1;
+            }
+            m_output = &file;
+            to_file = true;
+        }
+    }
+    int status = execute_command(r.command, batch);
+    if (to_file)
+        m_dos.close(file.handle);
+    m_output = saved_output;
+    m_input = saved_input;
+    return status;
+}
+
+int CommandInterpreter::execute_command(std::string_view line, Batch* batch)
+{
+    line = trim_left(line);
+    if (line.empty())
+        return 0;
     if (line.size() == 2 && line[1] == ':' && is_letter(line[0])) {
         cmd_drive(upper_char(line[0]));
         return 0;
@@ -245,6 +467,9 @@ int CommandInterpreter::execute(std::string_view line, Batch* batch)
     case Builtin::Md:
         cmd_md(args);
         return 0;
+    case Builtin::Rd:
+        cmd_rd(args);
+        return 0;
     case Builtin::Dir:
         cmd_dir(args);
         return 0;
@@ -257,8 +482,68 @@ int CommandInterpreter::execute(std::string_view line, Batch* batch)
     case Builtin::Del:
         cmd_del(args);
         return 0;
+    case Builtin::Ren:
+        cmd_ren(args);
+        return 0;
+    case Builtin::Attrib:
+        cmd_attrib(args);
+        return 0;
     case Builtin::Cls:
         return 0;
+    case Builtin::Ver:
+        cmd_ver();
+        return 0;
+    case Builtin::Vol:
+        cmd_vol(args);
+        return 0;
+    case Builtin::Date:
+        cmd_date(args);
+        return 0;
+    case Builtin::Time:
+        cmd_time(args);
+        return 0;
+    case Builtin::Pause:
+        cmd_pause();
+        return 0;
+    case Builtin::More:
+        cmd_more();
+        return 0;
+    case Builtin::If:
+        return cmd_if(args, batch);
+    case Builtin::Goto:
+        return cmd_goto(args, batch);
+    case Builtin::For:
+        return cmd_for(args, batch);
+    case Builtin::Shift:
+        return cmd_shift(batch);
+    case Builtin::Exit:
+        m_exit = true;
+        if (batch)
+            batch->stop = true;
+        return 0;
+    case Builtin::Prompt: {
+        args = trim_left(args);
+        if (!args.empty() && args.front() == '=')
+            args = trim_left(args.substr(1));
+        m_env.set("PROMPT", args);
+        return 0;
+    }
+    case Builtin::Call: {
+        args = trim_left(args);
+        if (args.empty())
+            return 0;
+        size_t end = args.find_first_of(" \t");
+        std::string name(args.substr(0, end));
+        std::string_view tail = end == std::string_view::npos ? std::string_view() : args.substr(end);
+        std::string path;
+        if (!find_program(name, path)) {
+            print("Bad command or file name\n");
+            return 1;
+        }
+        if (upper(path).ends_with(".BAT"))
+            return run_batch_file(path, split_arguments(tail));
+        return run_program(path, tail, batch);
+    }
     case Builtin::None:
         break;
     }
@@ -310,7 +595,7 @@ int CommandInterpreter::run_program(std::string const& path, std::string_view ta
     if (upper(path).ends_with(".BAT")) {
         if (batch)
             batch->stop = true;
-        return run_batch(path, split_arguments(tail));
+        return run_batch_file(path, split_arguments(tail));
     }
     std::string bytes;
     if (Error e = m_dos.read_file(path, bytes); e != Error::None) {
@@ -331,6 +616,7 @@ int CommandInterpreter::run_program(std::string const& path, std::string_view ta
     flush();
     switch (result.kind) {
     case LaunchKind::Ran:
+        m_errorlevel = result.exit_code;
         return result.exit_code;
     case LaunchKind::NotExecutable:
         print("Error in EXE file\n");
@@ -345,55 +631,9 @@ int CommandInterpreter::run_program(std::string const& path, std::string_view ta
     return 1;
 }
 
-int CommandInterpreter::run_batch(std::string_view path, std::vector<std::string> const& arguments)
-{
-    ProcessScope scope(m_dos, m_process);
-    std::string text;
-    if (Error e = m_dos.read_file(path, text); e != Error::None) {
-        print("Batch file missing\n");
-        flush();
-        return 1;
-    }
-    // Batch files nest only this deep before COMMAND.COM gives up on a file that starts itself.
-    if (m_depth >= 8) {
-        print("Batch file nesting too deep\n");
-        flush();
-        return 1;
-    }
-    if (size_t eof = text.find('\x1A'); eof != std::string::npos)
-        text.resize(eof);
-    Batch batch;
-    batch.parameters.push_back(std::string(path));
-    for (auto const& a : arguments)
-        batch.parameters.push_back(a);
-    bool echo_before = m_echo;
-    ++m_depth;
-    int status = 0;
-    size_t pos = 0;
-    while (pos < text.size() && !batch.stop && !m_windows_requested) {
-        size_t end = text.find('\n', pos);
-        if (end == std::string::npos)
-            end = text.size();
-        std::string raw = text.substr(pos, end - pos);
-        pos = end + 1;
-        if (!raw.empty() && raw.back() == '\r')
-            raw.pop_back();
-        std::string line = expand_batch_line(raw, batch.parameters, m_env);
-        std::string_view shown = trim_left(line);
-        if (m_echo && !shown.empty() && shown.front() != '@' && shown.front() != ':') {
-            print(prompt() + std::string(shown) + "\n");
-        }
-        status = execute(line, &batch);
-        flush();
-    }
-    --m_depth;
-    if (m_depth == 0)
-        m_echo = echo_before;
-    return status;
-}
-
 int CommandInterpreter::cmd_echo(std::string_view args)
 {
+    // ECHO. prints what follows the dot, a blank line when nothing does.
     if (!args.empty() && args.front() == '.') {
         print(std::string(args.substr(1)) + "\n");
         return 0;

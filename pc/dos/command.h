@@ -1,14 +1,18 @@
 // COMMAND.COM: the DOS command interpreter of the simulated PC. It runs command lines and
 // batch files with the built-in commands a person needs to look at and arrange the drives,
 // and starts .COM, .EXE and .BAT files found in the current directory or on the PATH.
-// FIXME: no redirection, pipes, IF, GOTO, FOR or CALL.
+// Redirection and pipes, the batch language (IF, GOTO, CALL, FOR, SHIFT) and the typed
+// line at an interactive prompt are here too; the prompt's keys come from a KeySource.
 #pragma once
 
+#include "pc/clock.h"
 #include "pc/dos/command_environment.h"
+#include "pc/dos/command_keys.h"
 #include "pc/dos/dos_system.h"
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -59,6 +63,29 @@ public:
     int run_batch(std::string_view path, std::vector<std::string> const& arguments = {});
     // Runs the "/C line" form of the COMMAND.COM command line; other forms do nothing.
     int run_command_switch(std::string_view tail);
+    // The interactive prompt: shows the prompt, reads a line from `keys` with the DOS
+    // editing keys and runs it, until EXIT or the end of the keys. Every finished line
+    // reaches the sink as the screen shows it (prompt and typed text). Returns the last
+    // line's status.
+    int run_interactive(KeySource& keys);
+    // The keys PAUSE, MORE and the Ctrl+C question read; none (the default) answers them
+    // at once, as a headless run needs.
+    void set_keys(KeySource* keys) { m_keys = keys; }
+
+    // Batch files run against this clock: every batch line costs BatchLineNs, and a batch
+    // run that has used BatchBoundNs of it is stopped (a GOTO loop never ends otherwise).
+    // The machine's clock when one is current at construction, else a clock of its own.
+    void set_clock(pc::Clock* clock) { m_clock = clock ? clock : &m_own_clock; }
+    static constexpr std::uint64_t BatchLineNs = 1'000'000;
+    static constexpr std::uint64_t BatchBoundNs = 60'000'000'000;
+    // Where the last batch run was stopped by that bound: the file and its line (from 1).
+    struct BoundStop {
+        std::string file;
+        int line = 0;
+    };
+    std::optional<BoundStop> const& bound_stop() const { return m_bound_stop; }
+    // The errorlevel IF ERRORLEVEL tests: the exit code of the last program.
+    int errorlevel() const { return m_errorlevel; }
 
     // A line asked for Windows (WIN, WIN.COM): its arguments, and that it was met.
     bool windows_requested() const { return m_windows_requested; }
@@ -71,7 +98,13 @@ public:
 
 private:
     struct Batch;
+    struct Output;
     int execute(std::string_view line, Batch* batch);
+    int execute_piped(std::string_view line, Batch* batch);
+    int execute_redirected(std::string_view line, Batch* batch);
+    int execute_command(std::string_view line, Batch* batch);
+    int run_batch_file(std::string_view path, std::vector<std::string> const& arguments);
+    bool break_requested(Batch* batch);
     int run_program(std::string const& path, std::string_view tail, Batch* batch);
     bool find_program(std::string const& name, std::string& path);
     void print(std::string_view text);
@@ -87,7 +120,26 @@ private:
     int cmd_copy(std::string_view args);
     int cmd_del(std::string_view args);
     int cmd_drive(char letter);
+    int cmd_rd(std::string_view args);
+    int cmd_ren(std::string_view args);
+    int cmd_attrib(std::string_view args);
+    int cmd_ver();
+    int cmd_vol(std::string_view args);
+    int cmd_date(std::string_view args);
+    int cmd_time(std::string_view args);
+    int cmd_pause();
+    int cmd_more();
+    int cmd_if(std::string_view args, Batch* batch);
+    int cmd_goto(std::string_view args, Batch* batch);
+    int cmd_for(std::string_view args, Batch* batch);
+    int cmd_shift(Batch* batch);
     bool copy_file(std::string const& from, std::string const& to, bool append);
+    // A key from the keys, or nullopt when there are none to wait for.
+    std::optional<DosKey> wait_key();
+    // The rest of standard input as `<` or a pipe gave it; nullopt for the keyboard.
+    std::optional<std::string> take_input();
+    std::string read_answer(std::string const& question);
+    std::uint64_t clock_now_ms() const;
 
     DosSystem& m_dos;
     DosEnvironment& m_env;
@@ -99,6 +151,21 @@ private:
     bool m_windows_requested = false;
     std::string m_windows_arguments;
     int m_depth = 0;
+    int m_errorlevel = 0;
+    bool m_exit = false;
+    KeySource* m_keys = nullptr;
+    pc::Clock m_own_clock;
+    pc::Clock* m_clock = &m_own_clock;
+    std::uint64_t m_batch_deadline = 0;
+    std::optional<BoundStop> m_bound_stop;
+    // Ctrl+C was answered Y: every batch file running ends.
+    bool m_cancel_batches = false;
+    // Where print() goes while a redirection or pipe is open; nullptr is the sink.
+    Output* m_output = nullptr;
+    // Standard input from `<` or a pipe, for MORE, and how far it was read.
+    std::optional<std::string> m_input;
+    // Time and date set by TIME and DATE: an offset from the clock's power-on moment.
+    std::int64_t m_clock_offset_ms = 0;
 };
 
 }

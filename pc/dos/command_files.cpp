@@ -1,5 +1,6 @@
-// COMMAND.COM's file commands: CD, MD, DIR, TYPE, COPY and DEL, each through the DOS file
-// calls of the interpreter's own process, and the messages they print on failure.
+// COMMAND.COM's file commands: CD, MD, RD, DIR, TYPE, COPY, DEL, REN and ATTRIB, each
+// through the DOS file calls of the interpreter's own process, and the messages they print
+// on failure.
 #include "pc/dos/command.h"
 #include "pc/dos/command_text.h"
 #include "pc/dos/dos_name.h"
@@ -59,17 +60,23 @@ namespace {
     }
 
     // The files a COPY or DEL source stands for: a directory or a drive's root means every
-    // file in it. PATH is left parsed from the pattern.
-    std::string files_pattern(DosSystem& dos, DosPath& path)
+    // file in it. PATH is left parsed from the pattern. A wildcard can only stand in the
+    // last name, so "*D\" or "A:\?\" (a wildcard in a directory part) is PathNotFound.
+    Error files_pattern(DosSystem& dos, DosPath& path, std::string& pattern)
     {
         DirEntry entry;
-        std::string pattern = path.text();
+        pattern = path.text();
         if (path.names.empty() || path.trailing_separator
             || (!has_wildcards(path.names.back()) && dos.stat(pattern, entry) == Error::None
                 && entry.directory))
             pattern = join(path.text(), "*.*");
-        dos.parse(pattern, path, true);
-        return pattern;
+        DosPath parsed;
+        if (Error e = dos.parse(pattern, parsed, true); e != Error::None)
+            return e;
+        if (parsed.names.empty())
+            return Error::PathNotFound;
+        path = parsed;
+        return Error::None;
     }
 
     // The names of the plain files PATTERN matches, in directory order.
@@ -164,6 +171,12 @@ std::string error_text(Error error, std::string_view name)
         return "Insufficient disk space\n";
     case Error::WriteFault:
         return "Write fault error writing drive " + drive + "\n";
+    case Error::WriteProtect:
+        return "Write protect error writing drive " + drive + "\n";
+    case Error::SectorNotFound:
+        return "Sector not found reading drive " + drive + "\n";
+    case Error::GeneralFailure:
+        return "General failure reading drive " + drive + "\n";
     case Error::FileExists:
         return "File exists\n";
     default:
@@ -227,6 +240,10 @@ int CommandInterpreter::cmd_dir(std::string_view args)
         print(error_text(drive ? Error::NotReady : Error::InvalidDrive, path.text()));
         return 1;
     }
+    if (drive->unreadable()) {
+        print(error_text(Error::GeneralFailure, path.text()));
+        return 1;
+    }
     DirEntry entry;
     if (path.names.empty() || path.trailing_separator)
         spec = join(path.text(), "*.*");
@@ -239,7 +256,10 @@ int CommandInterpreter::cmd_dir(std::string_view args)
         spec = path.text();
     m_dos.parse(spec, path, true);
 
-    print(std::string(" Volume in drive ") + path.drive + " has no label\n");
+    if (drive->volume_label().empty())
+        print(std::string(" Volume in drive ") + path.drive + " has no label\n");
+    else
+        print(std::string(" Volume in drive ") + path.drive + " is " + drive->volume_label() + "\n");
     print(" Directory of " + parent_text(path) + "\n\n");
     FindResult found;
     std::uint32_t search = 0;
@@ -312,9 +332,14 @@ int CommandInterpreter::cmd_type(std::string_view args)
     }
     std::string text;
     DirEntry entry;
-    if (has_wildcards(words[0]) || m_dos.stat(words[0], entry) != Error::None || entry.directory
-        || m_dos.read_file(words[0], text) != Error::None) {
-        print("File not found - " + upper(words[0]) + "\n");
+    Error e = has_wildcards(words[0]) ? Error::FileNotFound : m_dos.stat(words[0], entry);
+    if (e == Error::None && entry.directory)
+        e = Error::FileNotFound;
+    if (e == Error::None)
+        e = m_dos.read_file(words[0], text);
+    if (e != Error::None) {
+        print(e == Error::SectorNotFound || e == Error::GeneralFailure ? error_text(e, words[0])
+                                                                       : "File not found - " + upper(words[0]) + "\n");
         return 1;
     }
     if (size_t eof = text.find('\x1A'); eof != std::string::npos)
@@ -389,7 +414,11 @@ int CommandInterpreter::cmd_copy(std::string_view args)
         print(error_text(e, words[0]));
         return report(0);
     }
-    std::string pattern = files_pattern(m_dos, source);
+    std::string pattern;
+    if (files_pattern(m_dos, source, pattern) != Error::None) {
+        print("File not found - " + upper(words[0]) + "\n");
+        return report(0);
+    }
     bool many = has_wildcards(source.names.back());
     std::string source_dir = parent_text(source);
     std::vector<std::string> names = matching_files(m_dos, pattern);
@@ -410,6 +439,10 @@ int CommandInterpreter::cmd_copy(std::string_view args)
         DirEntry entry;
         if (Error e = m_dos.parse(words[1], target, true); e != Error::None) {
             print(e == Error::PathNotFound ? std::string("Invalid directory\n") : error_text(e, words[1]));
+            return report(0);
+        }
+        if (target.trailing_separator && !target.names.empty() && has_wildcards(target.names.back())) {
+            print("Invalid directory\n");
             return report(0);
         }
         if (target.names.empty() || target.trailing_separator
@@ -458,14 +491,30 @@ int CommandInterpreter::cmd_del(std::string_view args)
         print(error_text(e, words[0]));
         return 1;
     }
-    std::string pattern = files_pattern(m_dos, path);
+    std::string pattern;
+    if (files_pattern(m_dos, path, pattern) != Error::None) {
+        print("Invalid path\n");
+        return 1;
+    }
     std::string const& last = path.names.back();
-    // Nobody can answer COMMAND.COM's question here, so a whole directory is never emptied
-    // by one DEL; the files can still be deleted by narrower patterns.
+    // A whole directory goes only when someone answers Y; with nobody at the keyboard
+    // (a headless run) the answer is N.
     if (last == "*.*" || last == "*" || last == "????????.???") {
         print("All files in directory will be deleted!\n");
-        print("Are you sure (Y/N)?N\n");
-        return 1;
+        print("Are you sure (Y/N)?");
+        char answer = 'N';
+        while (auto key = wait_key()) {
+            if (key->kind == DosKey::Kind::Break || key->kind == DosKey::Kind::Enter)
+                break;
+            if (key->kind == DosKey::Kind::Char
+                && (upper_char(key->ch) == 'Y' || upper_char(key->ch) == 'N')) {
+                answer = upper_char(key->ch);
+                break;
+            }
+        }
+        print(std::string(1, answer) + "\n");
+        if (answer != 'Y')
+            return 1;
     }
     std::string dir = parent_text(path);
     std::vector<std::string> names = matching_files(m_dos, pattern);
@@ -481,6 +530,152 @@ int CommandInterpreter::cmd_del(std::string_view args)
         }
     }
     return status;
+}
+
+int CommandInterpreter::cmd_rd(std::string_view args)
+{
+    auto words = plain_words(args);
+    if (words.empty()) {
+        print("Required parameter missing\n");
+        return 1;
+    }
+    DosPath path;
+    DirEntry entry;
+    if (m_dos.parse(words[0], path) != Error::None || path.names.empty()
+        || m_dos.stat(path.text(), entry) != Error::None || !entry.directory) {
+        print("Invalid path, not directory,\nor directory not empty\n");
+        return 1;
+    }
+    if (Error e = m_dos.remove_directory(words[0]); e != Error::None) {
+        print(e == Error::NotReady ? error_text(e, words[0])
+                                   : "Invalid path, not directory,\nor directory not empty\n");
+        return 1;
+    }
+    return 0;
+}
+
+int CommandInterpreter::cmd_ren(std::string_view args)
+{
+    auto words = plain_words(args);
+    if (words.size() < 2) {
+        print("Required parameter missing\n");
+        return 1;
+    }
+    if (words.size() > 2) {
+        print("Too many parameters - " + words[2] + "\n");
+        return 1;
+    }
+    // The new name is a name only: REN keeps the file in its directory.
+    if (words[1].find_first_of("\\/:") != std::string::npos) {
+        print("Invalid parameter\n");
+        return 1;
+    }
+    DosPath source;
+    if (Error e = m_dos.parse(words[0], source, true); e != Error::None || source.names.empty()) {
+        print(e == Error::NotReady ? error_text(e, words[0]) : std::string("Invalid path or file name\n"));
+        return 1;
+    }
+    std::string dir = parent_text(source);
+    std::vector<std::string> names = matching_files(m_dos, source.text());
+    if (names.empty()) {
+        print("File not found\n");
+        return 1;
+    }
+    int status = 0;
+    for (auto const& name : names) {
+        std::string to = has_wildcards(words[1]) ? apply_wildcards(upper(words[1]), name) : upper(words[1]);
+        Error e = m_dos.rename(join(dir, name), join(dir, to));
+        if (e != Error::None) {
+            print(e == Error::NotReady ? error_text(e, dir)
+                                       : std::string("Duplicate file name or file not found\n"));
+            status = 1;
+        }
+    }
+    return status;
+}
+
+int CommandInterpreter::cmd_attrib(std::string_view args)
+{
+    std::uint8_t set = 0, clear = 0;
+    std::string spec;
+    for (auto const& w : split_arguments(args)) {
+        if ((w[0] == '+' || w[0] == '-') && w.size() == 2) {
+            std::uint8_t bit = 0;
+            switch (upper_char(w[1])) {
+            case 'R':
+                bit = AttrReadOnly;
+                break;
+            case 'A':
+                bit = AttrArchive;
+                break;
+            case 'H':
+                bit = AttrHidden;
+                break;
+            case 'S':
+                bit = AttrSystem;
+                break;
+            default:
+                print("Invalid switch - " + w + "\n");
+                return 1;
+            }
+            (w[0] == '+' ? set : clear) |= bit;
+        } else if (w[0] == '/') {
+            continue;
+        } else if (spec.empty()) {
+            spec = w;
+        } else {
+            print("Too many parameters - " + w + "\n");
+            return 1;
+        }
+    }
+    if (spec.empty())
+        spec = "*.*";
+    DosPath path;
+    if (Error e = m_dos.parse(spec, path, true); e != Error::None || path.names.empty()) {
+        print(e == Error::NotReady ? error_text(e, spec) : "File not found - " + upper(spec) + "\n");
+        return 1;
+    }
+    std::string pattern;
+    if (files_pattern(m_dos, path, pattern) != Error::None) {
+        print("Path not found - " + upper(spec) + "\n");
+        return 1;
+    }
+    std::string dir = parent_text(path);
+    std::vector<std::string> names;
+    FindResult found;
+    std::uint32_t search = 0;
+    if (m_dos.find_first(pattern, AttrHidden | AttrSystem | AttrReadOnly, found, search) == Error::None) {
+        do
+            names.push_back(found.name);
+        while (m_dos.find_next(search, found) == Error::None);
+    }
+    if (names.empty()) {
+        print("File not found - " + upper(spec) + "\n");
+        return 1;
+    }
+    for (auto const& name : names) {
+        std::string file = join(dir, name);
+        std::uint8_t attributes = 0;
+        if (m_dos.get_attributes(file, attributes) != Error::None)
+            continue;
+        if (set || clear) {
+            std::uint8_t changed = static_cast<std::uint8_t>((attributes | set) & ~clear);
+            if (m_dos.set_attributes(file, changed) != Error::None)
+                print("Access denied - " + file + "\n");
+            continue;
+        }
+        std::string flags = "           ";
+        if (attributes & AttrArchive)
+            flags[0] = 'A';
+        if (attributes & AttrSystem)
+            flags[3] = 'S';
+        if (attributes & AttrHidden)
+            flags[4] = 'H';
+        if (attributes & AttrReadOnly)
+            flags[5] = 'R';
+        print(flags + file + "\n");
+    }
+    return 0;
 }
 
 }

@@ -4,6 +4,7 @@
 
 #include "pc/dos/dos_error.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +31,13 @@ inline std::string_view trim_left(std::string_view s)
 // Words split at blanks and tabs, as a DOS program's argv sees them; a quoted
 // part keeps its blanks.
 std::vector<std::string> split_arguments(std::string_view tail);
+
+// What VER prints and $V shows.
+std::string version_text();
+// The date and time of a moment, in milliseconds since 1 January 1980 (DOS's first day), as
+// DATE ("Mon 04-06-1992") and TIME (" 8:00:00.00a") show them.
+std::string date_text(std::uint64_t ms);
+std::string time_text(std::uint64_t ms);
 
 // The message COMMAND.COM prints for a failed file operation on `name`, with its line end.
 std::string error_text(Error error, std::string_view name);

@@ -1,5 +1,6 @@
 // Wiring the DOS drives to a machine directory.
 #include "pc/dos/dos_env.h"
+#include "pc/dos/floppy_image.h"
 #include "pc/ini.h"
 #include "pc/machine_dir.h"
 
@@ -38,32 +39,57 @@ bool library_folder(fs::path const& p)
     return fs::symlink_status(p, ec).type() == fs::file_type::directory;
 }
 
-// Longer than any label a disk has; a bigger .label is cut there.
-constexpr std::streamsize MaxLabelBytes = 256;
-
+bool library_file(fs::path const& p)
+{
+    std::error_code ec;
+    return fs::symlink_status(p, ec).type() == fs::file_type::regular;
 }
 
-std::string floppy_label(fs::path const& folder)
+// Longer than any label a disk has; a bigger label file is cut there.
+constexpr std::streamsize MaxLabelBytes = 256;
+
+// The first line of a label file. Only a plain file is read: a FIFO would never end and a
+// link could lead out of the machine directory.
+std::optional<std::string> read_label(fs::path const& file)
 {
-    // Only a plain file is read: a FIFO would never end and a link could lead out of the
-    // machine directory.
-    fs::path file = folder / ".label";
-    std::error_code ec;
-    if (fs::symlink_status(file, ec).type() != fs::file_type::regular)
-        return {};
+    if (!library_file(file))
+        return std::nullopt;
     std::ifstream in(file, std::ios::binary);
     std::string line(static_cast<size_t>(MaxLabelBytes), '\0');
     in.read(line.data(), MaxLabelBytes);
     line.resize(static_cast<size_t>(in.gcount()));
     line = line.substr(0, line.find('\n'));
-    while (!line.empty() && (line.back() == '\r' || line.back() == '\n'))
+    while (!line.empty() && line.back() == '\r')
         line.pop_back();
     return line;
+}
+
+}
+
+std::string floppy_label(fs::path const& folder) { return read_label(folder / ".label").value_or(""); }
+
+namespace {
+
+    std::string image_label(fs::path const& library, std::string const& id)
+    {
+        if (auto side = read_label(library / (id + ".label")))
+            return *side;
+        std::error_code ec;
+        if (fs::file_size(library / (id + ".img"), ec) > fat::MaxImageBytes || ec)
+            return {};
+        std::ifstream in(library / (id + ".img"), std::ios::binary);
+        std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::string why;
+        auto v = fat::read_volume(bytes, why);
+        return v ? v->label : std::string();
+    }
+
 }
 
 std::vector<Floppy> list_floppies(fs::path const& library)
 {
     std::vector<Floppy> out;
+    std::vector<std::string> images;
     std::error_code ec;
     for (auto it = fs::directory_iterator(library, ec); !ec && it != fs::directory_iterator();
          it.increment(ec)) {
@@ -71,12 +97,66 @@ std::vector<Floppy> list_floppies(fs::path const& library)
         // A name with a control character in it cannot be typed and would break the list's
         // lines apart.
         bool control = std::any_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; });
-        if (name.empty() || name[0] == '.' || control || !library_folder(it->path()))
+        if (name.empty() || name[0] == '.' || control)
             continue;
-        out.push_back(Floppy { name, floppy_label(it->path()) });
+        // Links are left out: a disk is the library's own folder or image, never a place the
+        // link leads to.
+        if (library_folder(it->path()))
+            out.push_back(Floppy { name, floppy_label(it->path()) });
+        else if (name.size() > 4 && name.ends_with(".img") && library_file(it->path()))
+            images.push_back(name.substr(0, name.size() - 4));
+    }
+    for (auto const& id : images) {
+        if (std::none_of(out.begin(), out.end(), [&id](Floppy const& f) { return f.id == id; }))
+            out.push_back(Floppy { id, image_label(library, id), true });
     }
     std::sort(out.begin(), out.end(), [](Floppy const& a, Floppy const& b) { return a.id < b.id; });
     return out;
+}
+
+fs::path image_work_folder(fs::path const& library, std::string const& id) { return library / ("." + id + ".work"); }
+
+namespace {
+
+    // Puts a library disk into a drive: a folder as it is, an image through its working copy,
+    // opened once per command.
+    void mount(DosSystem& dos, Drive& drive, fs::path const& library, Floppy const& f, std::uint64_t capacity)
+    {
+        drive.set_capacity(capacity);
+        if (!f.image) {
+            drive.insert(library / f.id, f.id);
+            return;
+        }
+        auto& open = dos.image_disks();
+        auto it = open.find(f.id);
+        if (it == open.end()) {
+            std::string why;
+            auto disk = ImageDisk::open(library / (f.id + ".img"), image_work_folder(library, f.id), why);
+            if (!disk) {
+                // The host cannot give the file: to DOS the disk cannot be read.
+                drive.insert(library, f.id);
+                drive.set_unreadable(true);
+                drive.set_write_protected(true);
+                return;
+            }
+            it = open.emplace(f.id, std::move(disk)).first;
+        }
+        it->second->mount(drive, f.id);
+    }
+
+}
+
+bool commit_floppy_images(DosSystem& dos, std::string& error)
+{
+    bool ok = true;
+    for (auto& [id, disk] : dos.image_disks()) {
+        std::string why;
+        if (!disk->commit(why)) {
+            error += (error.empty() ? "" : "; ") + why;
+            ok = false;
+        }
+    }
+    return ok;
 }
 
 std::optional<Floppy> find_floppy(fs::path const& library, std::string_view text)
@@ -116,11 +196,11 @@ std::unique_ptr<DosSystem> make_dos(MachineDir& dir)
         drv->set_capacity(
             static_cast<std::uint64_t>(d == 'A' ? profile.floppy_a_kb : profile.floppy_b_kb) * 1024);
         auto id = inserted_floppy(dir, d);
-        if (id.empty() || id.find('/') != std::string::npos || id == "." || id == "..")
+        if (id.empty() || id.find('/') != std::string::npos || id[0] == '.')
             continue;
-        fs::path folder = dir.floppies() / id;
-        if (library_folder(folder))
-            drv->insert(folder, id);
+        for (auto const& f : list_floppies(dir.floppies()))
+            if (f.id == id)
+                mount(*dos, *drv, dir.floppies(), f, *drv->capacity());
     }
     return dos;
 }
@@ -146,7 +226,8 @@ bool insert_floppy(MachineDir& dir, DosSystem* dos, char drive, std::string_view
     }
     dir.state().set("drives", state_key(drive), f->id);
     if (dos)
-        dos->drive(drive)->insert(dir.floppies() / f->id, f->id);
+        mount(*dos, *dos->drive(drive), dir.floppies(), *f,
+            static_cast<std::uint64_t>(drive == 'A' ? dir.profile().floppy_a_kb : dir.profile().floppy_b_kb) * 1024);
     return true;
 }
 

@@ -18,8 +18,11 @@ enum class Error : std::uint16_t {
     CurrentDirectory = 16,
     NotSameDevice = 17,
     NoMoreFiles = 18,
+    WriteProtect = 19,
     NotReady = 21,
+    SectorNotFound = 27,
     WriteFault = 29,
+    GeneralFailure = 31,
     DiskFull = 39,
     FileExists = 80,
 };

@@ -1,6 +1,7 @@
 // The DOS file system over the drives' host folders.
 #include "pc/dos/dos_system.h"
 #include "pc/dos/dos_name.h"
+#include "pc/dos/floppy_image.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -129,6 +130,8 @@ Error DosSystem::locate(DosPath const& path, Located& out)
         return Error::InvalidDrive;
     if (!out.drive->has_disk())
         return Error::NotReady;
+    if (out.drive->unreadable())
+        return Error::GeneralFailure;
     if (path.names.empty()) {
         out.root = true;
         out.parent_host = out.drive->root();
@@ -246,6 +249,10 @@ int DosSystem::create(std::string_view text, std::uint8_t attributes, Error& err
         error = Error::PathNotFound;
         return -1;
     }
+    if (at.drive->write_protected()) {
+        error = Error::WriteProtect;
+        return -1;
+    }
     if (at.blocked() || (at.entry && (at.entry->directory || (at.entry->attributes & AttrReadOnly)))) {
         error = Error::AccessDenied;
         return -1;
@@ -277,9 +284,17 @@ long DosSystem::read(int handle, std::span<std::uint8_t> buffer, Error& error)
         error = Error::AccessDenied;
         return -1;
     }
+    off_t pos = ::lseek(f->fd, 0, SEEK_CUR);
     ssize_t n = ::read(f->fd, buffer.data(), buffer.size());
     if (n < 0) {
         error = host_error(errno);
+        return -1;
+    }
+    // DOS reads whole sectors: a read that reaches a sector it cannot find fails as a whole.
+    if (auto bad = f->drive->unreadable_from(f->relative);
+        bad && static_cast<std::uint64_t>(pos) + static_cast<std::uint64_t>(n) > *bad) {
+        ::lseek(f->fd, pos, SEEK_SET);
+        error = Error::SectorNotFound;
         return -1;
     }
     return static_cast<long>(n);
@@ -300,6 +315,10 @@ long DosSystem::write(int handle, std::span<std::uint8_t const> data, Error& err
     }
     if (f->access == Access::Read) {
         error = Error::AccessDenied;
+        return -1;
+    }
+    if (f->drive->write_protected()) {
+        error = Error::WriteProtect;
         return -1;
     }
     off_t pos = ::lseek(f->fd, 0, SEEK_CUR);
@@ -407,6 +426,8 @@ Error DosSystem::remove(std::string_view text)
         return Error::FileNotFound;
     if (at.entry->directory || (at.entry->attributes & AttrReadOnly))
         return Error::AccessDenied;
+    if (at.drive->write_protected())
+        return Error::WriteProtect;
     std::error_code ec;
     if (!fs::remove(at.entry->host, ec))
         return Error::AccessDenied;
@@ -440,6 +461,8 @@ Error DosSystem::rename(std::string_view from_text, std::string_view to_text)
     std::string from_rel = a.relative(), to_rel = b.relative();
     if (to_rel.starts_with(from_rel + "\\"))
         return Error::AccessDenied;
+    if (a.drive->write_protected())
+        return Error::WriteProtect;
     std::error_code ec;
     fs::rename(a.entry->host, b.parent_host / b.name, ec);
     if (ec)
@@ -460,6 +483,8 @@ Error DosSystem::make_directory(std::string_view text)
         return e;
     if (at.entry || at.root || at.blocked())
         return Error::AccessDenied;
+    if (at.drive->write_protected())
+        return Error::WriteProtect;
     std::error_code ec;
     if (!fs::create_directory(at.parent_host / at.name, ec))
         return Error::AccessDenied;
@@ -482,6 +507,8 @@ Error DosSystem::remove_directory(std::string_view text)
         return Error::CurrentDirectory;
     if (!at.drive->list(at.entry->host, at.relative()).empty())
         return Error::AccessDenied;
+    if (at.drive->write_protected())
+        return Error::WriteProtect;
     std::error_code ec;
     if (!fs::remove(at.entry->host, ec))
         return Error::AccessDenied;
@@ -567,6 +594,8 @@ Error DosSystem::set_attributes(std::string_view text, std::uint8_t attributes)
         return Error::FileNotFound;
     if (at.root)
         return Error::AccessDenied;
+    if (at.drive->write_protected())
+        return Error::WriteProtect;
     return at.drive->set_attributes(at.relative(), attributes) ? Error::None : Error::AccessDenied;
 }
 
@@ -651,6 +680,8 @@ Error DosSystem::read_file(std::string_view text, std::string& out)
         return Error::PathNotFound;
     if (at.entry->directory)
         return Error::AccessDenied;
+    if (at.drive->unreadable_from(at.relative()))
+        return Error::SectorNotFound;
     std::ifstream in(at.entry->host, std::ios::binary);
     if (!in)
         return Error::AccessDenied;
@@ -685,6 +716,8 @@ Error DosSystem::replace_file(std::string_view text, std::string_view bytes)
         return Error::PathNotFound;
     if (at.blocked() || (at.entry && (at.entry->directory || (at.entry->attributes & AttrReadOnly))))
         return Error::AccessDenied;
+    if (at.drive->write_protected())
+        return Error::WriteProtect;
     std::uint64_t old_size = at.entry ? at.entry->size : 0;
     if (bytes.size() > old_size && at.drive->room_for(bytes.size() - old_size) < bytes.size() - old_size)
         return Error::DiskFull;

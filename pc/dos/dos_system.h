@@ -19,6 +19,8 @@
 
 namespace pc::dos {
 
+class ImageDisk;
+
 enum class Access { Read, Write, ReadWrite };
 
 struct FindResult {
@@ -95,6 +97,11 @@ public:
     // Writes a file and its directory through to the host disk.
     Error commit_file(std::string_view path);
 
+    // Floppy images opened during this command, by disk id. Their working copies live as
+    // long as the DosSystem, so a disk taken out and put back keeps its changes until they
+    // are committed or dropped.
+    std::map<std::string, std::unique_ptr<ImageDisk>>& image_disks() { return m_image_disks; }
+
     // What programs wrote to the CON device.
     std::string const& console_output() const { return m_console; }
     void clear_console_output() { m_console.clear(); }
@@ -120,6 +127,7 @@ private:
     std::map<std::uint32_t, Search> m_searches;
     std::uint32_t m_next_search = 1;
     std::string m_console;
+    std::map<std::string, std::unique_ptr<ImageDisk>> m_image_disks;
 };
 
 // The DOS of the machine the running programs use (like pc::current_machine for ports).

@@ -1,5 +1,6 @@
 // Host folder behind a DOS drive.
 #include "pc/dos/drive.h"
+#include "pc/dos/file_time.h"
 #include "pc/dos/dos_name.h"
 
 #include <algorithm>
@@ -44,7 +45,7 @@ std::string flags_text(std::uint8_t a)
 
 void dos_time(fs::file_time_type t, std::uint16_t& time, std::uint16_t& date)
 {
-    auto sys = std::chrono::file_clock::to_sys(t);
+    auto sys = to_system_time(t);
     std::time_t tt
         = std::chrono::system_clock::to_time_t(std::chrono::time_point_cast<std::chrono::seconds>(sys));
     std::tm tm {};
@@ -62,6 +63,10 @@ Drive::Drive(char letter, bool fixed)
 
 void Drive::insert(fs::path const& folder, std::string id)
 {
+    m_volume_label.clear();
+    m_write_protected = false;
+    m_unreadable = false;
+    m_unreadable_from.clear();
     std::error_code ec;
     m_root = folder;
     m_root_canonical = fs::weakly_canonical(folder, ec);
@@ -75,12 +80,24 @@ void Drive::insert(fs::path const& folder, std::string id)
 
 void Drive::eject()
 {
+    m_volume_label.clear();
+    m_write_protected = false;
+    m_unreadable = false;
+    m_unreadable_from.clear();
     m_root.clear();
     m_root_canonical.clear();
     m_disk_id.clear();
     m_used.reset();
     m_attributes.clear();
     m_attributes_loaded = false;
+}
+
+std::optional<std::uint64_t> Drive::unreadable_from(std::string const& relative) const
+{
+    auto it = m_unreadable_from.find(upper(relative));
+    if (it == m_unreadable_from.end())
+        return std::nullopt;
+    return it->second;
 }
 
 bool Drive::take_write()
@@ -228,6 +245,8 @@ Error Drive::find_directory(std::vector<std::string> const& names, size_t count,
 {
     if (!has_disk())
         return Error::NotReady;
+    if (m_unreadable)
+        return Error::GeneralFailure;
     host = m_root;
     std::string dos_dir;
     auto* self = const_cast<Drive*>(this);

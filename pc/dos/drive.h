@@ -49,6 +49,23 @@ public:
     void insert(std::filesystem::path const& folder, std::string id = {});
     void eject();
 
+    // What a disk image brings beyond its files; insert and eject clear them all.
+    // The label DIR shows; empty for none.
+    std::string const& volume_label() const { return m_volume_label; }
+    void set_volume_label(std::string label) { m_volume_label = std::move(label); }
+    // A disk that must stay as it is (a damaged image): every change fails with
+    // WriteProtect, as on a floppy with its write-protect tab open.
+    bool write_protected() const { return m_write_protected; }
+    void set_write_protected(bool on) { m_write_protected = on; }
+    // A disk DOS cannot read at all (an image with an unusable boot sector): every access
+    // fails with GeneralFailure.
+    bool unreadable() const { return m_unreadable; }
+    void set_unreadable(bool on) { m_unreadable = on; }
+    // Files whose bytes from an offset on cannot be read (their cluster chain leaves the
+    // disk): a read that reaches there fails with SectorNotFound. Keys are relative DOS paths.
+    void set_unreadable_from(std::map<std::string, std::uint64_t> offsets) { m_unreadable_from = std::move(offsets); }
+    std::optional<std::uint64_t> unreadable_from(std::string const& relative) const;
+
     // No capacity means the host's free space is the limit.
     void set_capacity(std::optional<std::uint64_t> bytes) { m_capacity = bytes; }
     std::optional<std::uint64_t> capacity() const { return m_capacity; }
@@ -98,6 +115,10 @@ private:
     std::filesystem::path m_root;
     std::filesystem::path m_root_canonical;
     std::string m_disk_id;
+    std::string m_volume_label;
+    bool m_write_protected = false;
+    bool m_unreadable = false;
+    std::map<std::string, std::uint64_t> m_unreadable_from;
     std::optional<std::uint64_t> m_capacity;
     std::optional<std::uint64_t> m_used;
     unsigned m_fail_countdown = 0;

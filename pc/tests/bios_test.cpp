@@ -149,6 +149,29 @@ TEST(Vesa, PowerStatesAreSetReadAndReported)
     EXPECT_EQ(changes, expected) << "the listener hears real changes only";
 }
 
+TEST(Vesa, AModeSetOrAPowerOnWakesTheMonitor)
+{
+    Rig rig;
+    std::vector<DpmsState> changes;
+    rig.machine->monitor().on_dpms_change([&](DpmsState s) { changes.push_back(s); });
+    for (std::uint8_t bh : { 0x01, 0x02, 0x04 }) {
+        SCOPED_TRACE(int(bh));
+        rig.int10(0x4F10, std::uint16_t(bh << 8 | 0x01));
+        ASSERT_NE(rig.machine->monitor().dpms(), DpmsState::On);
+        EXPECT_EQ(rig.int10(0x4F02, 0x0101).ax, 0x004F);
+        EXPECT_EQ(rig.machine->monitor().dpms(), DpmsState::On);
+    }
+    // A mode the adapter refuses sets nothing, so the monitor sleeps on.
+    rig.int10(0x4F10, 0x0101);
+    EXPECT_EQ(rig.int10(0x4F02, 0x0199).ax, 0x014F);
+    EXPECT_EQ(rig.machine->monitor().dpms(), DpmsState::Standby);
+    rig.machine->power_on();
+    EXPECT_EQ(rig.machine->monitor().dpms(), DpmsState::On);
+    std::vector<DpmsState> const expected = { DpmsState::Standby, DpmsState::On, DpmsState::Suspend, DpmsState::On,
+        DpmsState::Off, DpmsState::On, DpmsState::Standby, DpmsState::On };
+    EXPECT_EQ(changes, expected) << "each wake-up is heard once";
+}
+
 TEST(Vesa, BiosWithoutVesaLeavesAxAsItWas)
 {
     Profile p;

@@ -7,7 +7,7 @@
 #include "vqmode/config.h"
 #include "vqmode/vqmode.h"
 #include "win16/kernel/loader.h"
-#include "win16/kernel/module_registry.h"
+#include "win16/kernel/module.h"
 #include "win16/kernel/module_stub.h"
 #include "win16/kernel/task.h"
 #include "win16/kernel/tests/kernel_dos_fixture.h"
@@ -41,11 +41,15 @@ inline int program_main(HINSTANCE, HINSTANCE, LPSTR, int)
     return 0;
 }
 
-inline win16::kernel::BuiltinRegistrar s_program({ .name = "CFGTEST", .win_main = program_main });
+inline win16::kernel::Module const ProgramModule { .name = "CFGTEST", .win_main = program_main };
 
 class ConfigMachine : public ::testing::Test {
 protected:
-    void SetUp() override { make_machine({}); }
+    void SetUp() override
+    {
+        win16::kernel::register_module(ProgramModule);
+        make_machine({});
+    }
     void TearDown() override
     {
         m_session.reset();
@@ -117,7 +121,7 @@ protected:
             return boxes;
         auto running = [] {
             for (auto* t : win16::kernel::tasks())
-                if (t->state != win16::kernel::TaskState::Ended && t->module && t->module->name == "CFGTEST")
+                if (t->state != win16::kernel::TaskState::Ended && t->module == win16::kernel::find_module("CFGTEST"))
                     return true;
             return false;
         };

@@ -42,7 +42,7 @@ int refuser_main(HINSTANCE inst, HINSTANCE, LPSTR, int show)
     return 0;
 }
 
-win16::kernel::BuiltinRegistrar s_refuser({ .name = "HUBREFUS", .win_main = refuser_main });
+win16::kernel::Module const RefuserModule { .name = "HUBREFUS", .win_main = refuser_main };
 
 HINSTANCE own_instance() { return win16::kernel::current_task()->instance; }
 
@@ -55,6 +55,7 @@ protected:
         run_program([] {});
         g_refusals_left = refusals;
         g_queries = 0;
+        win16::kernel::register_module(RefuserModule);
         auto stub = win16::make_module_stub("HUBREFUS", 256);
         put("C/WINDOWS/HUBREFUS.EXE", std::string(stub.begin(), stub.end()));
         ASSERT_GT(win16::kernel::exec_program("C:\\WINDOWS\\HUBREFUS.EXE", SW_SHOWNORMAL), 32u);

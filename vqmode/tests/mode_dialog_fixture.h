@@ -124,7 +124,7 @@ protected:
     void start_task(std::function<void()> body)
     {
         g_task_body = std::move(body);
-        auto const* m = win16::kernel::register_module({ "VQDLGT", stand_in_main, &resources::VQ472A() });
+        auto const* m = win16::kernel::register_module({ .name = "VQDLGT", .win_main = stand_in_main, .resources = resources::VQ472A });
         ASSERT_NE(win16::kernel::start_task(*m, "", SW_SHOWNORMAL), nullptr);
         settle();
     }

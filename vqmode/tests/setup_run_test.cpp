@@ -1,69 +1,34 @@
 // Whole setup runs through the built tool on a fresh machine after INSTALL: the files
 // they leave, the chip's registers after the restart and the events in the log.
-#include <gtest/gtest.h>
+#include "vqmode/tests/tool_machine.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string read_file(fs::path const& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using vqtool::script_path;
 
-std::string script(char const* name) { return std::string(Q472_SOURCE_DIR) + "/vqmode/tests/scripts/" + name; }
+std::string script(char const* name) { return script_path(name); }
 
-class SetupRun : public ::testing::Test {
+class SetupRun : public vqtool::ToolMachine {
 protected:
     void SetUp() override
     {
-        char const* bin = std::getenv("Q472_BIN");
-        m_bin = bin ? bin : Q472_BINARY_DIR "/q472";
-        if (!fs::exists(m_bin))
-            GTEST_SKIP() << "the q472 tool is not built";
-        m_dir = fs::temp_directory_path() / ("vqmode-run-" + std::to_string(::getpid()) + "-"
-                    + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
-        m_machine = (m_dir / "m").string();
-        ASSERT_EQ(tool("new", ""), 0);
-        ASSERT_EQ(tool("install --script " + script("install.q472"), ""), 0) << m_out;
-    }
-    void TearDown() override
-    {
-        if (!m_dir.empty())
-            fs::remove_all(m_dir);
+        if (!prepare())
+            return;
+        m_machine = machine().string();
+        ASSERT_EQ(tool("new"), 0) << m_out;
+        ASSERT_EQ(tool("install --script " + script("install.q472")), 0) << m_out;
     }
 
-    // Runs the tool on the machine; its stdout and stderr land in m_out.
-    int tool(std::string const& args, char const* more)
-    {
-        fs::path out = m_dir / "out.txt";
-        std::string cmd = "\"" + m_bin + "\" --machine \"" + m_machine + "\" " + args + more + " >\"" + out.string()
-            + "\" 2>&1";
-        int rc = std::system(cmd.c_str());
-        m_out = read_file(out);
-        return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    }
+    using ToolMachine::tool;
+    int tool(std::string const& args, char const* more) { return tool(args + more); }
     int setup(char const* name) { return tool("setup --log --script " + script(name), ""); }
-    std::string file(char const* relative) const { return read_file(fs::path(m_machine) / "C" / relative); }
 
-    std::string m_bin;
-    fs::path m_dir;
     std::string m_machine;
-    std::string m_out;
 };
 
 TEST_F(SetupRun, FullRunWritesTheModeAndRestartsIntoIt)

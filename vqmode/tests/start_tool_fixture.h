@@ -2,59 +2,30 @@
 // through the tool and read the files it leaves and the events of its --log.
 #pragma once
 
-#include <gtest/gtest.h>
+#include "testsupport/built_tool.h"
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace vqtest {
 
-inline std::string read_host_file(std::filesystem::path const& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using q472_testing::count_of;
 
 inline std::string vq_script(char const* name)
 {
     return std::string(Q472_SOURCE_DIR) + "/vqmode/tests/scripts/" + name;
 }
 
-inline size_t count_of(std::string const& text, std::string const& what)
-{
-    size_t n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-        ++n;
-    return n;
-}
-
-class StartToolMachine : public ::testing::Test {
+class StartToolMachine : public q472_testing::ToolFixture {
 protected:
+    StartToolMachine()
+        : ToolFixture(Start::NoMachine)
+    {
+    }
     void SetUp() override
     {
-        char const* bin = std::getenv("Q472_BIN");
-        m_bin = bin ? bin : Q472_BINARY_DIR "/q472";
-        if (!std::filesystem::exists(m_bin))
-            GTEST_SKIP() << "the q472 tool is not built";
-        auto const* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(info->test_suite_name()) + "-" + info->name();
-        m_dir = std::filesystem::temp_directory_path()
-            / ("vqmode-start-" + std::to_string(::getpid()) + "-" + name);
-        std::filesystem::remove_all(m_dir);
-        std::filesystem::create_directories(m_dir);
-        m_machine = (m_dir / "m").string();
-    }
-    void TearDown() override
-    {
-        if (!m_dir.empty())
-            std::filesystem::remove_all(m_dir);
+        ToolFixture::SetUp();
+        m_machine = machine().string();
     }
 
     // Makes the machine and installs the utility; on the Chinese edition INSTALL records code 2.
@@ -65,16 +36,6 @@ protected:
         ASSERT_EQ(tool(std::string("install --script ") + vq_script(script)), 0) << m_out;
     }
 
-    // Runs the tool on the machine; its stdout and stderr land in m_out.
-    int tool(std::string const& args)
-    {
-        auto out = m_dir / "out.txt";
-        std::string cmd
-            = "\"" + m_bin + "\" --machine \"" + m_machine + "\" " + args + " >\"" + out.string() + "\" 2>&1";
-        int rc = std::system(cmd.c_str());
-        m_out = read_host_file(out);
-        return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    }
     int setup(char const* script) { return tool("setup --log --script " + vq_script(script)); }
 
     // Paths relative to the machine directory.
@@ -82,7 +43,7 @@ protected:
     {
         return std::filesystem::path(m_machine) / relative;
     }
-    std::string file(char const* relative) const { return read_host_file(path(relative)); }
+    std::string file(char const* relative) const { return q472_testing::read_text(path(relative)); }
     void put(char const* relative, std::string const& text) const
     {
         std::ofstream(path(relative), std::ios::binary) << text;
@@ -99,10 +60,7 @@ protected:
         put(relative, text);
     }
 
-    std::string m_bin;
-    std::filesystem::path m_dir;
     std::string m_machine;
-    std::string m_out;
 };
 
 }

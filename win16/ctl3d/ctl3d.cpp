@@ -1,8 +1,9 @@
 // The 3-D kit: per-task registration, automatic subclassing of the task's dialogs, and the
 // subclass that paints dialog, static and button backgrounds in the button face colour.
 // Edits, combo boxes and group boxes draw their own 3-D edges when their dialog has the look.
-#include "win16/ctl3d/ctl3d_look.h"
+#include "win16/gdi/ownership.h"
 #include "win16/kernel/task.h"
+#include "win16/user/controls/dialog_look.h"
 #include "win16/user/window.h"
 
 #include <algorithm>
@@ -24,6 +25,10 @@ struct Subclass {
 std::map<HWND, Subclass> g_dialogs;
 HBRUSH g_face = 0;
 COLORREF g_face_colour = 0;
+
+// The brush the kit paints 3-D backgrounds with (COLOR_BTNFACE when last told).
+HBRUSH face_brush();
+void take_part();
 
 HINSTANCE task_instance_of(HWND hwnd)
 {
@@ -82,6 +87,7 @@ LRESULT subclass_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 
 bool subclass(HWND hwnd, DWORD flags)
 {
+    take_part();
     auto* w = user::find_window(hwnd);
     if (!w)
         return false;
@@ -100,14 +106,36 @@ bool subclass(HWND hwnd, DWORD flags)
     return true;
 }
 
+// The kit's brush is shared by every task that uses the kit, as the library's own data
+// would be; it lives from the first use until no registered task is left, so that neither
+// the end of the task that happened to make it nor the end of a session leaves a dead
+// handle behind for the next program.
+void release_face()
+{
+    if (g_face)
+        DeleteObject(g_face);
+    g_face = 0;
+}
+
 void forget_task(kernel::Task& task, bool)
 {
     g_registered.erase(task.instance);
     g_automatic.erase(task.instance);
-}
-
-[[maybe_unused]] bool g_hooked = (kernel::add_task_end_hook(forget_task), true);
-
+    // A dialog of the task that did not get its WM_NCDESTROY through the subclass (a task
+    // that was ended) must not leave its handle marked: a later window given the same
+    // handle would count as having the look and never get it.
+    for (auto it = g_dialogs.begin(); it != g_dialogs.end();) {
+        auto* w = user::find_window(it->first);
+        if (w && w->task != &task && task_instance_of(it->first) != task.instance) {
+            ++it;
+            continue;
+        }
+        if (w && w->proc == subclass_proc)
+            w->proc = it->second.previous;
+        it = g_dialogs.erase(it);
+    }
+    if (g_registered.empty())
+        release_face();
 }
 
 void dialog_seen(HWND dialog)
@@ -121,13 +149,28 @@ void dialog_seen(HWND dialog)
 
 bool has_3d_look(HWND dialog) { return g_dialogs.count(dialog) != 0; }
 
+// The kit takes part in USER's drawing from the first call a task makes to it: from then
+// on the controls tell it of the dialogs they meet and ask it for their look.
+void take_part()
+{
+    static bool const s_taking_part = [] {
+        kernel::add_task_end_hook(forget_task);
+        user::controls::set_dialog_look({ .dialog_seen = dialog_seen, .has_3d_look = has_3d_look });
+        return true;
+    }();
+    (void)s_taking_part;
+}
+
 HBRUSH face_brush()
 {
     if (!g_face) {
         g_face_colour = GetSysColor(COLOR_BTNFACE);
         g_face = CreateSolidBrush(g_face_colour);
+        gdi::disown_object(g_face);
     }
     return g_face;
+}
+
 }
 
 }
@@ -138,6 +181,7 @@ BOOL Ctl3dRegister(HINSTANCE hInstance)
 {
     if (!hInstance)
         return FALSE;
+    ctl3d::take_part();
     ctl3d::g_registered.insert(hInstance);
     return TRUE;
 }
@@ -145,7 +189,10 @@ BOOL Ctl3dRegister(HINSTANCE hInstance)
 BOOL Ctl3dUnregister(HINSTANCE hInstance)
 {
     ctl3d::g_automatic.erase(hInstance);
-    return ctl3d::g_registered.erase(hInstance) ? TRUE : FALSE;
+    bool was = ctl3d::g_registered.erase(hInstance) != 0;
+    if (ctl3d::g_registered.empty())
+        ctl3d::release_face();
+    return was ? TRUE : FALSE;
 }
 
 BOOL Ctl3dAutoSubclass(HINSTANCE hInstance)
@@ -159,10 +206,8 @@ BOOL Ctl3dAutoSubclass(HINSTANCE hInstance)
 BOOL Ctl3dColorChange()
 {
     COLORREF now = GetSysColor(COLOR_BTNFACE);
-    if (ctl3d::g_face && now != ctl3d::g_face_colour) {
-        DeleteObject(ctl3d::g_face);
-        ctl3d::g_face = 0;
-    }
+    if (ctl3d::g_face && now != ctl3d::g_face_colour)
+        ctl3d::release_face();
     ctl3d::face_brush();
     for (auto& [hwnd, sc] : ctl3d::g_dialogs)
         InvalidateRect(hwnd, nullptr, TRUE);

@@ -1,7 +1,9 @@
 // FreeType behind GDI's font mapper. Faces are opened once; each realised size keeps its
 // own glyph cache. Rendering is monochrome with hinting, so the same text always gives the
-// same pixels. Escapement and lfWidth are not applied.
+// same pixels. The raster faces of Windows come from bitmap strikes, the TrueType ones
+// from outlines. Escapement and lfWidth are not applied.
 #include "win16/gdi/font_engine.h"
+#include "win16/gdi/bitmap_faces.h"
 #include "win16/gdi/display.h"
 #include "win16/kernel/code_page.h"
 
@@ -23,7 +25,13 @@ enum class Family {
     Sans,
     Mono,
     Unifont,
+    // Bitmap strikes.
+    System,
+    Helv,
+    TmsRmn,
 };
+
+bool is_bitmap(Family f) { return f == Family::System || f == Family::Helv || f == Family::TmsRmn; }
 
 struct FaceFile {
     std::string path;
@@ -38,8 +46,7 @@ namespace {
 
     FT_Library g_library = nullptr;
     std::string g_error;
-    // Indexed by family, then bold * 2 + italic.
-    FaceFile g_faces[4][4];
+    std::map<std::string, FaceFile> g_files;
     std::map<std::tuple<int, int, bool, bool, bool, int, int, std::string>, std::unique_ptr<FontInstance>>
         g_instances;
 
@@ -53,11 +60,9 @@ namespace {
             + styles[(bold ? 2 : 0) + (italic ? 1 : 0)] + ".ttf";
     }
 
-    FaceFile* open_face(Family family, bool bold, bool italic)
+    FaceFile* open_file(std::string const& path, char const* package, bool quiet = false)
     {
-        if (family == Family::Unifont)
-            bold = italic = false;
-        auto& f = g_faces[static_cast<int>(family)][(bold ? 2 : 0) + (italic ? 1 : 0)];
+        auto& f = g_files[path];
         if (f.face)
             return &f;
         if (f.failed)
@@ -67,16 +72,37 @@ namespace {
             f.failed = true;
             return nullptr;
         }
-        f.path = face_path(family, bold, italic);
+        f.path = path;
         if (FT_New_Face(g_library, f.path.c_str(), 0, &f.face) != 0) {
             f.face = nullptr;
             f.failed = true;
-            g_error = "font file " + f.path + " is missing or unreadable; install the Debian package "
-                + (family == Family::Unifont ? "fonts-unifont" : "fonts-liberation");
-            std::fprintf(stderr, "q472: %s\n", g_error.c_str());
+            if (!quiet) {
+                g_error = "font file " + f.path + " is missing or unreadable; install the Debian package "
+                    + package;
+                std::fprintf(stderr, "q472: %s\n", g_error.c_str());
+            }
             return nullptr;
         }
+        if (!FT_IS_SCALABLE(f.face) && f.face->num_fixed_sizes > 0)
+            FT_Select_Size(f.face, 0);
         return &f;
+    }
+
+    FaceFile* open_face(Family family, bool bold, bool italic)
+    {
+        if (family == Family::Unifont)
+            bold = italic = false;
+        return open_file(face_path(family, bold, italic),
+            family == Family::Unifont ? "fonts-unifont" : "fonts-liberation");
+    }
+
+    // The height of a bitmap strike's cell, 0 when the file cannot be read.
+    int strike_cell(std::string const& path)
+    {
+        FaceFile* f = open_file(path, BitmapFontPackages, true);
+        if (!f || FT_IS_SCALABLE(f->face))
+            return 0;
+        return static_cast<int>((f->face->size->metrics.ascender - f->face->size->metrics.descender) >> 6);
     }
 
     bool same_face(char const* a, char const* b)
@@ -96,22 +122,23 @@ namespace {
     };
 
     // Windows 3.1 substitutes the raster "Tms Rmn" and "Helv" for MS Serif and MS Sans Serif;
-    // here all of them land on the metric-compatible Liberation faces.
+    // those and the system font are bitmap strikes, the TrueType names land on the
+    // metric-compatible Liberation faces.
     constexpr FaceAlias Aliases[] = {
         { "Times New Roman", Family::Serif },
-        { "Tms Rmn", Family::Serif },
-        { "MS Serif", Family::Serif },
+        { "Tms Rmn", Family::TmsRmn },
+        { "MS Serif", Family::TmsRmn },
         { "Times", Family::Serif },
         { "Roman", Family::Serif },
-        { "Helv", Family::Sans },
-        { "MS Sans Serif", Family::Sans },
+        { "Helv", Family::Helv },
+        { "MS Sans Serif", Family::Helv },
         { "Arial", Family::Sans },
         { "Helvetica", Family::Sans },
         { "Small Fonts", Family::Sans },
         { "Courier", Family::Mono },
         { "Courier New", Family::Mono },
         { "Modern", Family::Mono },
-        { "System", Family::Unifont },
+        { "System", Family::System },
         { "Fixedsys", Family::Unifont },
         { "Terminal", Family::Unifont },
     };
@@ -148,7 +175,7 @@ namespace {
         }
         if (lf.lfFaceName[0] == '\0') {
             name = "System";
-            return Family::Unifont;
+            return Family::System;
         }
         name = "Arial";
         return Family::Sans;
@@ -161,11 +188,12 @@ namespace {
 
 }
 
-FontInstance::FontInstance(FaceFile& face, FaceFile* fallback, int pixels_per_em, bool embolden,
-    LOGFONT const& lf, char const* face_name)
+FontInstance::FontInstance(FaceFile& face, FaceFile* fallback, int pixels_per_em, int fallback_pixels_per_em,
+    bool embolden, LOGFONT const& lf, char const* face_name)
     : m_face(face)
     , m_fallback(fallback)
     , m_pixels_per_em(pixels_per_em)
+    , m_fallback_pixels_per_em(fallback_pixels_per_em)
     , m_embolden(embolden)
     , m_face_name(face_name)
 {
@@ -178,7 +206,23 @@ FontInstance::FontInstance(FaceFile& face, FaceFile* fallback, int pixels_per_em
         descender = os2->usWinDescent;
     }
     auto& tm = m_metrics;
-    if (lf.lfHeight > 0) {
+    bool scalable = FT_IS_SCALABLE(f);
+    if (!scalable) {
+        // A strike's cell is whole pixels as its designer drew it.
+        tm.tmAscent = static_cast<int>(f->size->metrics.ascender >> 6);
+        tm.tmDescent = static_cast<int>(-f->size->metrics.descender >> 6);
+        int cp = session_code_page();
+        if (m_fallback && m_fallback->face && m_face_name == "System" && (cp == 950 || cp == 932)) {
+            // The system font of an East Asian edition also holds its ideographs, so its cell
+            // is tall enough for the fallback face too.
+            FT_Face u = m_fallback->face;
+            int uem = u->units_per_EM ? u->units_per_EM : 1000;
+            tm.tmAscent = std::max<int>(tm.tmAscent, scaled(u->ascender, m_fallback_pixels_per_em, uem));
+            tm.tmDescent = std::max<int>(tm.tmDescent, scaled(-u->descender, m_fallback_pixels_per_em, uem));
+        }
+        tm.tmHeight = tm.tmAscent + tm.tmDescent;
+        line_gap = 0;
+    } else if (lf.lfHeight > 0) {
         // A cell height asked for is the cell height given; the ascent takes its share.
         tm.tmHeight = lf.lfHeight;
         tm.tmAscent = static_cast<int>(
@@ -190,12 +234,13 @@ FontInstance::FontInstance(FaceFile& face, FaceFile* fallback, int pixels_per_em
         tm.tmHeight = tm.tmAscent + tm.tmDescent;
     }
     tm.tmInternalLeading = tm.tmHeight > pixels_per_em ? tm.tmHeight - pixels_per_em : 0;
-    tm.tmExternalLeading = line_gap > 0 ? scaled(line_gap, pixels_per_em, upem) : 0;
+    tm.tmExternalLeading = line_gap > 0 && scalable ? scaled(line_gap, pixels_per_em, upem) : 0;
     tm.tmAveCharWidth = glyph(U'x').advance;
     tm.tmMaxCharWidth = std::max(glyph(U'W').advance, glyph(U'M').advance);
     if (f->face_flags & FT_FACE_FLAG_FIXED_WIDTH)
         tm.tmMaxCharWidth = tm.tmAveCharWidth;
-    tm.tmWeight = (lf.lfWeight >= FW_SEMIBOLD) ? FW_BOLD : FW_NORMAL;
+    tm.tmWeight
+        = (lf.lfWeight >= FW_SEMIBOLD || (m_face_name == "System" && !scalable)) ? FW_BOLD : FW_NORMAL;
     tm.tmItalic = lf.lfItalic ? 1 : 0;
     tm.tmUnderlined = lf.lfUnderline ? 1 : 0;
     tm.tmStruckOut = lf.lfStrikeOut ? 1 : 0;
@@ -206,7 +251,7 @@ FontInstance::FontInstance(FaceFile& face, FaceFile* fallback, int pixels_per_em
     bool fixed = (f->face_flags & FT_FACE_FLAG_FIXED_WIDTH) != 0 && m_face_name != "System";
     // In TEXTMETRIC the low bit set means a variable pitch font; 4 marks TrueType.
     tm.tmPitchAndFamily
-        = static_cast<BYTE>((fixed ? 0 : TMPF_FIXED_PITCH) | (m_face_name == "System" ? 0 : 4));
+        = static_cast<BYTE>((fixed ? 0 : TMPF_FIXED_PITCH) | (scalable && m_face_name != "System" ? 4 : 0));
     tm.tmCharSet = lf.lfCharSet != DEFAULT_CHARSET ? lf.lfCharSet : ANSI_CHARSET;
     if (m_face_name == "System" && lf.lfCharSet == ANSI_CHARSET) {
         int cp = session_code_page();
@@ -215,7 +260,7 @@ FontInstance::FontInstance(FaceFile& face, FaceFile* fallback, int pixels_per_em
     tm.tmOverhang = 0;
     tm.tmDigitizedAspectX = display_config().dpi;
     tm.tmDigitizedAspectY = display_config().dpi;
-    m_underline_offset = std::max(1, scaled(-f->underline_position, pixels_per_em, upem));
+    m_underline_offset = scalable ? std::max(1, scaled(-f->underline_position, pixels_per_em, upem)) : 1;
     m_strike_out_offset = -std::max(1, (tm.tmAscent - tm.tmInternalLeading) / 3);
 }
 
@@ -223,7 +268,11 @@ Glyph FontInstance::render(FaceFile& face, char32_t code_point) const
 {
     Glyph g;
     FT_Face f = face.face;
-    FT_Set_Pixel_Sizes(f, 0, static_cast<FT_UInt>(m_pixels_per_em));
+    if (!FT_IS_SCALABLE(f))
+        FT_Select_Size(f, 0);
+    else
+        FT_Set_Pixel_Sizes(
+            f, 0, static_cast<FT_UInt>(&face == &m_face ? m_pixels_per_em : m_fallback_pixels_per_em));
     FT_UInt index = FT_Get_Char_Index(f, code_point);
     if (FT_Load_Glyph(f, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME) != 0)
         return g;
@@ -280,28 +329,56 @@ FontInstance const* realise_font(LOGFONT const& lf)
     bool bold = lf.lfWeight >= FW_SEMIBOLD;
     bool italic = lf.lfItalic != 0;
     int dpi = display_config().dpi;
-    FaceFile* face = open_face(family, bold, italic);
+    FaceFile* face = nullptr;
+    int ppem = 0;
+    if (is_bitmap(family)) {
+        BitmapFace which = family == Family::System ? BitmapFace::System
+            : family == Family::Helv                ? BitmapFace::Helv
+                                                    : BitmapFace::TmsRmn;
+        int want = lf.lfHeight < 0 ? -lf.lfHeight
+            : lf.lfHeight == 0     ? static_cast<int>(std::lround(8.0 * dpi / 72.0))
+                                   : 0;
+        Strike strike
+            = choose_strike(which, bold, italic, dpi, want, lf.lfHeight > 0 ? lf.lfHeight : 0, strike_cell);
+        face = open_file(strike.path, BitmapFontPackages);
+        ppem = strike.pixels_per_em;
+        if (!face) {
+            // Without the bitmap fonts the outline faces stand in, so text still shows.
+            family = family == Family::System ? Family::Unifont
+                : family == Family::Helv      ? Family::Sans
+                                              : Family::Serif;
+            ppem = 0;
+        }
+    }
+    if (!face)
+        face = open_face(family, bold, italic);
     if (!face)
         return nullptr;
     FaceFile* fallback = family == Family::Unifont ? nullptr : open_face(Family::Unifont, false, false);
-    int upem = face->face->units_per_EM ? face->face->units_per_EM : 1000;
-    long cell = face->face->ascender - face->face->descender;
-    if (auto os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face->face, FT_SFNT_OS2)); os2 && os2->usWinAscent)
-        cell = os2->usWinAscent + os2->usWinDescent;
-    int ppem;
-    if (lf.lfHeight > 0) {
-        // A positive height asks for the cell height, internal leading included.
-        ppem = static_cast<int>(
-            std::lround(static_cast<double>(lf.lfHeight) * upem / static_cast<double>(cell)));
-    } else if (lf.lfHeight < 0) {
-        ppem = -lf.lfHeight;
-    } else if (family == Family::Unifont) {
-        // The system font: 16 pixels at 96 dpi, 20 with large fonts.
-        ppem = 16 * dpi / 96;
-    } else {
-        ppem = static_cast<int>(std::lround(8.0 * dpi / 72.0));
+    if (!ppem) {
+        int upem = face->face->units_per_EM ? face->face->units_per_EM : 1000;
+        long cell = face->face->ascender - face->face->descender;
+        if (auto os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face->face, FT_SFNT_OS2));
+            os2 && os2->usWinAscent)
+            cell = os2->usWinAscent + os2->usWinDescent;
+        if (lf.lfHeight > 0) {
+            // A positive height asks for the cell height, internal leading included.
+            ppem = static_cast<int>(
+                std::lround(static_cast<double>(lf.lfHeight) * upem / static_cast<double>(cell)));
+        } else if (lf.lfHeight < 0) {
+            ppem = -lf.lfHeight;
+        } else if (family == Family::Unifont) {
+            // The system font: 16 pixels at 96 dpi, 20 with large fonts.
+            ppem = 16 * dpi / 96;
+        } else {
+            ppem = static_cast<int>(std::lround(8.0 * dpi / 72.0));
+        }
     }
     ppem = std::clamp(ppem, 1, 512);
+    // Ideographs and other characters the strike lacks keep Unifont's own 16-pixel bitmap
+    // design beside the system font's Latin, with large fonts too: scaled up they would
+    // be blurred outlines and push the baseline below what fixed-size fields can hold.
+    int fallback_ppem = family == Family::System ? 16 : ppem;
     bool embolden = family == Family::Unifont && bold;
     auto key
         = std::make_tuple(static_cast<int>(family), ppem * 1024 + std::max(0, std::min(lf.lfHeight, 1023)),
@@ -313,7 +390,8 @@ FontInstance const* realise_font(LOGFONT const& lf)
         LOGFONT effective = lf;
         if (family == Family::Unifont && effective.lfHeight <= 0)
             effective.lfHeight = ppem;
-        slot = std::make_unique<FontInstance>(*face, fallback, ppem, embolden, effective, name);
+        slot
+            = std::make_unique<FontInstance>(*face, fallback, ppem, fallback_ppem, embolden, effective, name);
     }
     return slot.get();
 }

@@ -1,5 +1,6 @@
-// Fonts as GDI realises them: a LOGFONT is matched to a Debian font file (Liberation for the
-// TrueType faces, GNU Unifont for the system font and CJK text) and rendered unantialiased.
+// Fonts as GDI realises them: a LOGFONT is matched to a Debian font file (X11 bitmap strikes
+// for the system font, "Helv" and "Tms Rmn", Liberation for the TrueType faces, GNU Unifont
+// for CJK text and what the others lack) and rendered unantialiased.
 #pragma once
 
 #include <win16/gdi.h>
@@ -27,8 +28,8 @@ struct FaceFile;
 
 class FontInstance {
 public:
-    FontInstance(FaceFile& face, FaceFile* fallback, int pixels_per_em, bool embolden, LOGFONT const& logfont,
-        char const* face_name);
+    FontInstance(FaceFile& face, FaceFile* fallback, int pixels_per_em, int fallback_pixels_per_em,
+        bool embolden, LOGFONT const& logfont, char const* face_name);
     TEXTMETRIC const& metrics() const { return m_metrics; }
     Glyph const& glyph(char32_t code_point) const;
     char const* face_name() const { return m_face_name.c_str(); }
@@ -41,6 +42,7 @@ private:
     FaceFile& m_face;
     FaceFile* m_fallback;
     int m_pixels_per_em;
+    int m_fallback_pixels_per_em;
     bool m_embolden;
     std::string m_face_name;
     TEXTMETRIC m_metrics {};

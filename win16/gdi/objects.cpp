@@ -170,6 +170,12 @@ int live_object_count(HTASK task)
     return n;
 }
 
+void disown_object(HGDIOBJ object)
+{
+    if (auto* o = find_any_object(object); o && !o->stock)
+        o->owner = 0;
+}
+
 int live_object_count()
 {
     int n = 0;

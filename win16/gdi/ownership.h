@@ -20,4 +20,9 @@ int live_dc_count();
 // task. Returns how many objects went.
 int release_task_objects(HTASK task);
 
+// Gives an object to no task: a library that shares one object among all the tasks using
+// it (as a DLL's own data would) must not lose it when the task that happened to make it
+// ends. The library deletes it itself.
+void disown_object(HGDIOBJ object);
+
 }

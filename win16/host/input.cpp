@@ -3,8 +3,6 @@
 #include "win16/user/input.h"
 #include "win16/user/window.h"
 
-#include <cctype>
-#include <cstring>
 
 namespace win16::host {
 
@@ -35,32 +33,19 @@ void click_window(HWND hwnd, int times)
 
 void key_event(UINT vk, bool down, char ch, bool alt) { user::key_event(vk, down, ch, alt); }
 
-UINT typing_key(unsigned char b)
+void key_down(UINT vk, UINT scan, bool typed) { user::key_down(vk, scan, typed); }
+void key_up(UINT vk, UINT scan) { user::key_up(vk, scan); }
+void text_input(std::string_view utf8) { user::text_input(utf8); }
+void press_keys(KeyCombo const& combo) { user::press_keys(combo); }
+
+UINT typing_key(unsigned char ch)
 {
-    if (b >= 0x80)
-        return 0;
-    if (std::isalpha(b))
-        return static_cast<UINT>(std::toupper(b));
-    if (std::isdigit(b))
-        return b;
-    static constexpr struct {
-        char const* chars;
-        UINT vk;
-    } Keys[] = { { " ", VK_SPACE }, { ";:", 0xBA }, { "=+", 0xBB }, { ",<", 0xBC }, { "-_", 0xBD },
-        { ".>", 0xBE }, { "/?", 0xBF }, { "`~", 0xC0 }, { "[{", 0xDB }, { "\\|", 0xDC }, { "]}", 0xDD },
-        { "'\"", 0xDE }, { ")", '0' }, { "!", '1' }, { "@", '2' }, { "#", '3' }, { "$", '4' }, { "%", '5' },
-        { "^", '6' }, { "&", '7' }, { "*", '8' }, { "(", '9' } };
-    for (auto const& k : Keys)
-        if (std::strchr(k.chars, b))
-            return k.vk;
-    return 0;
+    // Letters by their unshifted key whatever CapsLock says.
+    auto k = user::key_for_character(ch, false);
+    return k ? k->vk : 0;
 }
 
-void type_character(char ch)
-{
-    UINT vk = typing_key(static_cast<unsigned char>(ch));
-    user::key_event(vk, true, ch);
-    user::key_event(vk, false, 0);
-}
+void type_character(std::string_view bytes) { user::type_character(bytes); }
+void type_character(char ch) { user::type_character(std::string_view(&ch, 1)); }
 
 }

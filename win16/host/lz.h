@@ -19,6 +19,7 @@ using win16::parse_szdd_header;
 
 using win16::SzddCopyOutcome;
 using win16::SzddCopyResult;
+using win16::SzddCopyThreads;
 using win16::szdd_copy;
 
 using win16::szdd_compress;

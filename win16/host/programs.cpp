@@ -2,9 +2,10 @@
 
 #include "win16/kernel/loader.h"
 #include "win16/kernel/module.h"
-#include "win16/kernel/module_registry.h"
 #include "win16/kernel/module_stub.h"
 #include "win16/kernel/task.h"
+#include "win16/percent/percent.h"
+#include "win16/progman/progman.h"
 
 namespace win16::host {
 
@@ -18,7 +19,15 @@ bool is_module_name(std::string_view name) { return win16::is_module_name(name);
 
 bool has_module(char const* name) { return kernel::find_module(name) != nullptr; }
 
-void add_program(char const* name, WinMainProc win_main) { kernel::register_builtin({ .name = name, .win_main = win_main }); }
+void add_program(char const* name, WinMainProc win_main) { kernel::register_module({ .name = name, .win_main = win_main }); }
+
+void add_modules(std::span<kernel::Module const* const> programs)
+{
+    kernel::register_module(percent::PercentModule);
+    kernel::register_module(progman::ProgmanModule);
+    for (auto const* program : programs)
+        kernel::register_module(*program);
+}
 
 UINT start_program(char const* command_line, UINT show) { return kernel::exec_program(command_line, show); }
 

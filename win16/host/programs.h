@@ -16,6 +16,10 @@
 #include <string_view>
 #include <vector>
 
+namespace win16::kernel {
+struct Module;
+}
+
 namespace win16::host {
 
 // The bytes of a stub for MODULE (upper-cased), padded with zero bytes to SIZE. Empty for
@@ -32,6 +36,9 @@ bool has_module(char const* name);
 using WinMainProc = int (*)(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, int nCmdShow);
 // Makes a Windows program of the host's own a built-in module that stub files can name.
 void add_program(char const* name, WinMainProc win_main);
+// Makes the built-in modules of this build known before anything runs: the stand-in's own
+// (PERCENT.DLL, PROGMAN.EXE) and the programs' records, each program's module.cpp defines.
+void add_modules(std::span<kernel::Module const* const> programs);
 
 // WinExec in the open session, from outside any task: the new task starts in the current
 // directory. The instance (above 32) or WinExec's error code.

@@ -8,6 +8,8 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
+#include <cstdint>
 
 namespace win16::host {
 
@@ -23,6 +25,13 @@ Surface const& screen();
 bool write_png(Surface const& surface, std::string const& path, std::string& error, RECT const* area = nullptr);
 // Reads an RGB or RGBA PNG (alpha dropped); nothing when the file is missing or not a PNG.
 std::optional<Surface> read_png(std::string const& path, std::string& error);
+
+// Draws UTF-8 text in the system font (Unifont for what it lacks) with its top left at
+// (x, y), for the host's own notes over the picture; returns the width drawn. `measure_only`
+// draws nothing. Zero when the font files are missing.
+int draw_text(Surface& surface, int x, int y, std::string_view utf8, std::uint32_t rgb, bool measure_only = false);
+// The height of a line of that text.
+int text_height();
 
 // Where the mouse cursor is (screen coordinates), and whether the program shows the
 // hourglass there.

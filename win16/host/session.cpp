@@ -5,6 +5,7 @@
 #include "win16/kernel/task.h"
 #include "win16/session/session.h"
 #include "win16/user/runner.h"
+#include "win16/user/timer.h"
 
 namespace win16::host {
 
@@ -91,6 +92,54 @@ RunResult run_until(std::function<bool()> const& done, RunBounds bounds) { retur
 RunResult advance(std::uint64_t ms, int host_bound_ms) { return from(user::advance(ms, host_bound_ms)); }
 RunResult run_interactive_slice(int wall_ms) { return from(user::run_interactive_slice(wall_ms)); }
 void wake_interactive() { user::wake_interactive(); }
+
+Pacer::Pacer()
+    : m_host_start(std::chrono::steady_clock::now())
+    , m_virtual_start(kernel::clock().now_ns())
+{
+}
+
+std::uint64_t Pacer::target_ns() const
+{
+    auto elapsed = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - m_host_start);
+    return m_virtual_start + static_cast<std::uint64_t>(elapsed.count());
+}
+
+RunResult Pacer::run(int wall_ms)
+{
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(wall_ms);
+    auto& clock = kernel::clock();
+    for (;;) {
+        // The clock never runs back: a busy stretch that ran ahead waits for the host.
+        clock.advance_to(target_ns());
+        if (user::is_settled())
+            return { RunOutcome::Settled, {} };
+        if (std::chrono::steady_clock::now() >= end)
+            return { RunOutcome::HostBound, {} };
+        user::RunResult watchdog;
+        if (!user::run_one_turn(30'000, &watchdog)) {
+            if (watchdog.outcome == user::RunOutcome::Watchdog)
+                return from(watchdog);
+            // Nothing can run until the clock moves.
+            return { RunOutcome::Settled, {} };
+        }
+    }
+}
+
+std::optional<int> Pacer::wait_ms()
+{
+    if (!user::is_settled())
+        return 0;
+    auto next = user::next_timer_due();
+    if (!next)
+        return std::nullopt;
+    std::uint64_t target = target_ns();
+    if (*next <= kernel::clock().now_ns() || *next <= target)
+        return 0;
+    // The clock reaches the timer when the host's time does. Rounded up, so that the loop
+    // wakes when the timer is due rather than just before.
+    return static_cast<int>((*next - target + 999'999) / 1'000'000);
+}
 
 void recover_from_watchdog()
 {

@@ -7,9 +7,11 @@
 
 #include <windows.h>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace pc {
@@ -127,6 +129,26 @@ RunResult advance(std::uint64_t ms, int host_bound_ms = 30'000);
 RunResult run_interactive_slice(int wall_ms);
 // Thread-safe: ends a sleeping interactive slice early (new input has arrived).
 void wake_interactive();
+
+// Pacing for a host loop that waits for its own events (a window's): the virtual clock
+// follows the host's from the pacer's making on, across the host's waits, and each run()
+// lets the tasks work until the session settles; wait_ms() tells the loop how long it may
+// sleep before a timer falls due.
+class Pacer {
+public:
+    Pacer();
+    // Runs tasks until the session settles (Settled) or `wall_ms` of host time has passed
+    // with tasks still busy (HostBound); Watchdog as elsewhere.
+    RunResult run(int wall_ms);
+    // Host milliseconds until the next timer is due (0 when the session is not settled);
+    // nullopt when no timer waits.
+    std::optional<int> wait_ms();
+
+private:
+    std::uint64_t target_ns() const;
+    std::chrono::steady_clock::time_point m_host_start;
+    std::uint64_t m_virtual_start;
+};
 
 // After the watchdog fired: waits for every task that still holds the machine to give it
 // back (the caller has made it stop) and forgets the ended ones, so the session can close.

@@ -9,6 +9,8 @@ namespace win16::host {
 
 // The code page of the running session's texts.
 int session_code_page();
+// True when b starts a two-byte character in the code page.
+bool is_lead_byte(int code_page, unsigned char b);
 // Bytes that have no character in the code page come out as U+FFFD.
 std::string code_page_to_utf8(int code_page, std::string_view bytes);
 // Characters the code page cannot hold become '?', as Windows' default character.

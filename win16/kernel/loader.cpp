@@ -6,7 +6,7 @@
 #include "pc/dos/command_text.h"
 #include "win16/kernel/dos_env.h"
 #include "win16/kernel/events.h"
-#include "win16/kernel/module_registry.h"
+#include "win16/kernel/module.h"
 #include "win16/kernel/module_stub.h"
 #include "win16/kernel/task.h"
 
@@ -25,7 +25,7 @@ namespace {
         int usage = 0;
         bool library = false;
         HINSTANCE library_instance = 0;
-        BuiltinModule const* builtin = nullptr;
+        Module const* record = nullptr;
     };
 
     struct TaskInfo {
@@ -82,7 +82,7 @@ namespace {
         m->name = name;
         m->path = path;
         m->library = library;
-        m->builtin = find_builtin(name.c_str());
+        m->record = find_module(name.c_str());
         if (library)
             m->library_instance = next_free(0x4000, 0x4FFF, [](HANDLE h) {
                 for (auto& x : g_modules)
@@ -164,7 +164,7 @@ namespace {
     }
 
     [[maybe_unused]] bool const g_hooked = (add_task_switch_hook(on_task_switch),
-        add_task_end_hook(on_task_end), register_command_module(), true);
+        add_task_end_hook(on_task_end), true);
 
 }
 
@@ -231,13 +231,12 @@ UINT exec_program(LPCSTR lpCmdLine, UINT nCmdShow, char const* directory)
     std::string name;
     if (UINT code = read_stub(path, name); code != 0)
         return code;
-    BuiltinModule const* builtin = find_builtin(name.c_str());
     Module const* module = find_module(name.c_str());
-    if (builtin && builtin->library)
+    if (module && module->library)
         return 11;
     if (!module || !module->win_main) {
         // A DOS program started from Windows runs in a DOS box of its own.
-        if (builtin && builtin->dos_main && strcasecmp(name.c_str(), "COMMAND") != 0)
+        if (module && module->dos_main && strcasecmp(name.c_str(), "COMMAND") != 0)
             return exec_program(
                 ("COMMAND.COM /C " + path + (tail.empty() ? "" : " " + tail)).c_str(), nCmdShow, directory);
         return 11;
@@ -286,8 +285,8 @@ pc::dos::DosProcess* task_dos_process(HTASK task)
 void unload_all_modules()
 {
     for (auto& m : g_modules)
-        if (m->library && m->builtin && m->builtin->wep)
-            m->builtin->wep(0);
+        if (m->library && m->record && m->record->wep)
+            m->record->wep(0);
     g_modules.clear();
     g_tasks.clear();
 }
@@ -325,9 +324,9 @@ HINSTANCE LoadLibrary(LPCSTR lpLibFileName)
     std::string name;
     if (UINT code = read_stub(path, name); code != 0)
         return static_cast<HINSTANCE>(code);
-    BuiltinModule const* builtin = find_builtin(name.c_str());
+    Module const* record = find_module(name.c_str());
     // FIXME: Windows also loads an application's module this way (for its resources).
-    if (!builtin || !builtin->library)
+    if (!record || !record->library)
         return 11;
     if (auto* m = loaded_by_name(name)) {
         ++m->usage;
@@ -339,7 +338,7 @@ HINSTANCE LoadLibrary(LPCSTR lpLibFileName)
         return 8;
     }
     // A library whose initialisation fails is unloaded again and the call fails.
-    if (builtin->lib_main && !builtin->lib_main(m->library_instance)) {
+    if (record->lib_main && !record->lib_main(m->library_instance)) {
         drop_module(m);
         return 20;
     }
@@ -355,8 +354,8 @@ void FreeLibrary(HINSTANCE hLibModule)
         return;
     if (--m->usage > 0)
         return;
-    if (m->builtin && m->builtin->wep)
-        m->builtin->wep(0);
+    if (m->record && m->record->wep)
+        m->record->wep(0);
     drop_module(m);
 }
 
@@ -364,10 +363,10 @@ FARPROC GetProcAddress(HINSTANCE hModule, LPCSTR lpProcName)
 {
     note_activity();
     LoadedModule* m = loaded_by_handle(hModule);
-    if (!m || !m->builtin || !lpProcName)
+    if (!m || !m->record || !lpProcName)
         return nullptr;
     auto value = reinterpret_cast<std::uintptr_t>(lpProcName);
-    for (auto const& e : m->builtin->exports) {
+    for (auto const& e : m->record->exports) {
         if (value <= 0xFFFF ? e.ordinal == value : (e.name && strcasecmp(e.name, lpProcName) == 0))
             return e.proc;
     }

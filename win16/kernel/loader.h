@@ -4,6 +4,7 @@
 #pragma once
 
 #include "pc/dos/command.h"
+#include "win16/kernel/module.h"
 
 #include <windows.h>
 
@@ -47,8 +48,8 @@ using DosBoxFactory = std::function<std::unique_ptr<DosBox>(std::string_view tit
 // Without a factory a DOS application's lines only reach session_events().
 void set_dos_box_factory(DosBoxFactory factory);
 
-// Makes COMMAND.COM a built-in module; the loader does it before its first use.
-void register_command_module();
+// COMMAND.COM as a built-in module; the module table holds it from the start.
+Module const& command_module();
 
 // Session end: every library is freed (exit procedures run) and the module table emptied.
 void unload_all_modules();

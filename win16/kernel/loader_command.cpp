@@ -7,7 +7,7 @@
 #include "win16/kernel/dos_env.h"
 #include "win16/kernel/events.h"
 #include "win16/kernel/loader.h"
-#include "win16/kernel/module_registry.h"
+#include "win16/kernel/module.h"
 #include "win16/kernel/module_stub.h"
 
 #include <strings.h>
@@ -38,7 +38,7 @@ namespace {
         return tail;
     }
 
-    int command_dos_main(int argc, char** argv, DosOutputSink const& output)
+    int command_dos_main(int argc, char** argv, DOSOUTPUT const* output)
     {
         auto* d = dos();
         if (!d)
@@ -48,8 +48,8 @@ namespace {
             *d, env, d->current_process(), dos_program_runner(), [&output](std::string_view line) {
                 std::string text(line);
                 text += '\n';
-                if (output.print)
-                    output.print(output.context, text.c_str());
+                if (output && output->lpfnPrint)
+                    output->lpfnPrint(output->lpContext, text.c_str());
             });
         return shell.run_command_switch(command_tail(argc, argv));
     }
@@ -83,9 +83,10 @@ namespace {
 
 }
 
-void register_command_module()
+Module const& command_module()
 {
-    register_builtin({ .name = "COMMAND", .win_main = command_win_main, .dos_main = command_dos_main });
+    static Module const Command { .name = "COMMAND", .win_main = command_win_main, .dos_main = command_dos_main };
+    return Command;
 }
 
 void set_dos_box_factory(DosBoxFactory factory) { g_dos_box_factory = std::move(factory); }
@@ -99,8 +100,8 @@ pc::dos::ProgramRunner dos_program_runner()
             return { pc::dos::LaunchKind::NotExecutable, 1 };
         if (*name == "WIN")
             return { pc::dos::LaunchKind::StartsWindows, 0 };
-        BuiltinModule const* builtin = find_builtin(name->c_str());
-        if (!builtin || !builtin->dos_main) {
+        Module const* module = find_module(name->c_str());
+        if (!module || !module->dos_main) {
             print(NeedsWindows);
             return { pc::dos::LaunchKind::Ran, 1 };
         }
@@ -109,11 +110,11 @@ pc::dos::ProgramRunner dos_program_runner()
         for (auto& w : words)
             pointers.push_back(w.data());
         pointers.push_back(nullptr);
-        DosOutputSink sink { [](void* context, char const* text) {
-                                (*static_cast<pc::dos::DosPrint const*>(context))(text);
-                            },
+        DOSOUTPUT output { [](void* context, char const* text) {
+                              (*static_cast<pc::dos::DosPrint const*>(context))(text);
+                          },
             const_cast<pc::dos::DosPrint*>(&print) };
-        int code = builtin->dos_main(static_cast<int>(words.size()), pointers.data(), sink);
+        int code = module->dos_main(static_cast<int>(words.size()), pointers.data(), &output);
         return { pc::dos::LaunchKind::Ran, code };
     };
 }

@@ -74,6 +74,8 @@ public:
     // Gives up to buf.size() expanded bytes: the count, 0 at the end, or an LZERROR_ code.
     long read(std::span<BYTE> buf)
     {
+        if (buf.empty())
+            return 0;
         std::size_t done = 0;
         while (done < buf.size()) {
             if (m_pending.empty()) {
@@ -157,7 +159,8 @@ LzFile* lz_file(HFILE hf)
 bool is_open_file(HFILE hf) { return hf >= 0 && _llseek(hf, 0, 1) != HFILE_ERROR; }
 
 // Reads the header at the file's start. 1 for an SZDD file of a known mode, 0 for anything
-// else (the file is back at its start), or an LZERROR_ code.
+// else, or an LZERROR_ code; unless it is 1 the file is back at its start, so that a plain
+// handle reads the file from its first byte.
 int probe(HFILE hf, win16::SzddHeader& header)
 {
     BYTE head[win16::SzddHeaderSize];
@@ -173,11 +176,11 @@ int probe(HFILE hf, win16::SzddHeader& header)
             break;
         have += static_cast<std::size_t>(n);
     }
-    if (!win16::parse_szdd_header(std::span(head, have), header)) {
-        _llseek(hf, 0, 0);
-        return 0;
-    }
-    return header.mode == win16::SzddModeLzss ? 1 : LZERROR_UNKNOWNALG;
+    bool compressed = win16::parse_szdd_header(std::span(head, have), header);
+    if (compressed && header.mode == win16::SzddModeLzss)
+        return 1;
+    _llseek(hf, 0, 0);
+    return compressed ? LZERROR_UNKNOWNALG : 0;
 }
 
 LONG to_lz_error(win16::SzddCopyResult result)

@@ -1,38 +1,57 @@
-// The built-in module table. Entries are never removed, so module pointers held by tasks
-// and windows stay valid.
+// The built-in module table. Entries are never removed, so module pointers held by tasks,
+// windows and loaded modules stay valid; a replaced entry changes in place.
 #include "win16/kernel/module.h"
+#include "win16/kernel/loader.h"
 
 #include <deque>
+#include <string>
 #include <strings.h>
 
 namespace win16::kernel {
 
-static std::deque<Module>& table()
-{
-    static std::deque<Module> modules;
-    return modules;
+namespace {
+
+    struct Entry {
+        std::string name;
+        Module module;
+    };
+
+    std::deque<Entry>& table()
+    {
+        static std::deque<Entry> entries = [] {
+            std::deque<Entry> e;
+            e.push_back({ command_module().name, command_module() });
+            e.back().module.name = e.back().name.c_str();
+            return e;
+        }();
+        return entries;
+    }
+
 }
 
-Module const* register_module(Module module)
+Module const* register_module(Module const& module)
 {
-    for (auto& m : table()) {
-        if (strcasecmp(m.name.c_str(), module.name.c_str()) == 0) {
-            m.win_main = module.win_main;
-            m.resources = module.resources;
-            return &m;
+    if (!module.name)
+        return nullptr;
+    for (auto& e : table()) {
+        if (strcasecmp(e.name.c_str(), module.name) == 0) {
+            e.module = module;
+            e.module.name = e.name.c_str();
+            return &e.module;
         }
     }
-    table().push_back(std::move(module));
-    return &table().back();
+    table().push_back({ module.name, module });
+    table().back().module.name = table().back().name.c_str();
+    return &table().back().module;
 }
 
 Module const* find_module(char const* name)
 {
     if (!name)
         return nullptr;
-    for (auto& m : table()) {
-        if (strcasecmp(m.name.c_str(), name) == 0)
-            return &m;
+    for (auto& e : table()) {
+        if (strcasecmp(e.name.c_str(), name) == 0)
+            return &e.module;
     }
     return nullptr;
 }

@@ -113,10 +113,15 @@ std::optional<std::string> lookup(LPCSTR section, LPCSTR key, LPCSTR file)
     return text->value(section, key);
 }
 
+// A value or name read from a file may hold a NUL byte; the caller sees a C string ending
+// there, and the count says as much.
+std::string_view c_string(std::string_view s) { return s.substr(0, s.find('\0')); }
+
 int copy_out(std::string_view s, LPSTR buffer, int size)
 {
     if (!buffer || size <= 0)
         return 0;
+    s = c_string(s);
     size_t n = std::min(s.size(), static_cast<size_t>(size - 1));
     std::memcpy(buffer, s.data(), n);
     buffer[n] = 0;
@@ -134,7 +139,8 @@ int key_list(std::vector<std::string> const& keys, LPSTR buffer, int size)
     // Names, each with its terminator, and one terminator more; a list that does not fit
     // ends with the part of a name that fits and two terminators.
     int pos = 0;
-    for (auto const& k : keys) {
+    for (auto const& name : keys) {
+        std::string_view k = c_string(name);
         int room = size - 1 - pos;
         if (static_cast<int>(k.size()) + 1 > room) {
             int part = std::max(0, room - 1);
@@ -233,17 +239,11 @@ BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR 
     if (!changed)
         return TRUE;
     auto& files = cache();
-    std::string bytes = text->bytes();
     // The old file stays exactly as it was unless all of the new one could be written.
-    if (d->replace_file(path, bytes) != Error::None) {
+    if (d->replace_file(path, text->bytes()) != Error::None) {
         files.erase(path);
         return FALSE;
     }
-    // A line break inside a name or value lands in the file as more than one line; the copy
-    // is read again from the new bytes, so that it holds the lines every later reader sees.
-    auto breaks = [](LPCSTR t) { return t && std::strpbrk(t, "\r\n"); };
-    if (breaks(section) || breaks(key) || breaks(value))
-        *text = win16::ProfileText::parse(bytes);
     // The replacement took the old file's place, so only a new file needs looking up.
     Cached* slot = nullptr;
     if (current) {

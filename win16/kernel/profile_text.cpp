@@ -11,6 +11,11 @@ char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' +
 
 constexpr char NewLine[] = "\r\n";
 
+// A name or value is one line of the file. Whatever follows a line end in it is cut, so
+// that the text kept in memory and the file read back hold the same lines: a value cannot
+// add a section or key of its own.
+std::string_view one_line(std::string_view s) { return s.substr(0, s.find_first_of("\r\n")); }
+
 }
 
 std::string_view trim_blanks(std::string_view s)
@@ -103,7 +108,7 @@ ProfileText::Parsed ProfileText::classify(std::string const& text)
 
 std::optional<size_t> ProfileText::find_section(std::string_view section) const
 {
-    section = trim_blanks(section);
+    section = trim_blanks(one_line(section));
     for (size_t i = 0; i < m_lines.size(); ++i) {
         auto p = classify(m_lines[i].text);
         if (p.kind == Kind::Header && iequals_ascii(p.name, section))
@@ -122,7 +127,7 @@ size_t ProfileText::section_end(size_t header) const
 
 std::optional<size_t> ProfileText::find_key(size_t header, std::string_view key) const
 {
-    key = trim_blanks(key);
+    key = trim_blanks(one_line(key));
     if (key.empty())
         return std::nullopt;
     size_t end = section_end(header);
@@ -173,8 +178,9 @@ void ProfileText::insert_line(size_t at, std::string text)
 
 bool ProfileText::set(std::string_view section, std::string_view key, std::string_view value)
 {
-    section = trim_blanks(section);
-    key = trim_blanks(key);
+    section = trim_blanks(one_line(section));
+    key = trim_blanks(one_line(key));
+    value = one_line(value);
     auto header = find_section(section);
     if (!header) {
         // A new section goes at the end, after one blank line that sets it apart.

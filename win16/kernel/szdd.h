@@ -81,7 +81,9 @@ enum class SzddStatus {
 // file holds after it is ignored.
 class SzddDecoder {
 public:
-    SzddDecoder(ByteReader& in, DWORD length);
+    // With two buffers a chunk stays valid through one more next() call, so that it can be
+    // written out while the one after it is decoded.
+    SzddDecoder(ByteReader& in, DWORD length, int buffers = 1);
     ~SzddDecoder();
     SzddDecoder(SzddDecoder const&) = delete;
     SzddDecoder& operator=(SzddDecoder const&) = delete;
@@ -106,7 +108,9 @@ private:
     std::size_t m_in_pos = 0;
     std::size_t m_in_end = 0;
     bool m_in_eof = false;
-    std::unique_ptr<BYTE[]> m_outbuf;
+    std::unique_ptr<BYTE[]> m_outbufs[2];
+    int m_buffers;
+    int m_current = 0;
     std::size_t m_out_pos;
     // Window position of buffer index 0, modulo 4096.
     unsigned m_wbase;
@@ -129,9 +133,17 @@ struct SzddCopyOutcome {
     std::uint64_t written = 0;
 };
 
+enum class SzddCopyThreads {
+    // Everything on the calling thread, as a Windows task must have it.
+    One,
+    // out.write() runs on a thread of its own while the next chunk is decoded; in and out
+    // are each used by one thread at a time.
+    WriteAlongside,
+};
+
 // Expands an SZDD stream into out, or copies anything else byte for byte, as LZCopy does.
 // An SZDD header with an unknown mode writes nothing.
-SzddCopyOutcome szdd_copy(ByteReader& in, ByteWriter& out);
+SzddCopyOutcome szdd_copy(ByteReader& in, ByteWriter& out, SzddCopyThreads threads = SzddCopyThreads::One);
 
 // The whole compressed file for data: header (with last_char recorded) and LZSS stream.
 std::vector<BYTE> szdd_compress(std::span<BYTE const> data, char last_char);

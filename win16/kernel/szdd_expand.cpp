@@ -3,7 +3,10 @@
 #include "win16/kernel/szdd.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 namespace win16 {
 
@@ -15,14 +18,18 @@ namespace {
     // The window starts filled with blanks, and the first byte goes to position 0xFF0.
     constexpr BYTE WindowFill = 0x20;
     constexpr unsigned FirstWindowPos = 0xFF0;
-    constexpr std::size_t InChunk = 64 * 1024;
-    constexpr std::size_t OutChunk = 64 * 1024;
+    // Large chunks keep the reads and writes few; the memory stays fixed whatever length a
+    // header declares.
+    constexpr std::size_t InChunk = 1024 * 1024;
+    constexpr std::size_t OutChunk = 1024 * 1024;
     // One flag byte and eight two-byte copy items: what a whole group can take.
     constexpr std::size_t GroupIn = 17;
     // Eight copies of the longest length: what a whole group can give.
     constexpr std::size_t GroupOut = 8 * 18;
+    // A copy writes whole 16-byte pieces, up to 14 bytes past its end.
+    constexpr std::size_t CopySlack = 32;
     // The decoded history sits in front of each chunk, and a group may run past the chunk's end.
-    constexpr std::size_t OutBuf = Window + OutChunk + GroupOut;
+    constexpr std::size_t OutBuf = Window + OutChunk + GroupOut + CopySlack;
 
 }
 
@@ -61,15 +68,17 @@ bool VectorWriter::write(std::span<BYTE const> bytes)
     return true;
 }
 
-SzddDecoder::SzddDecoder(ByteReader& in, DWORD length)
+SzddDecoder::SzddDecoder(ByteReader& in, DWORD length, int buffers)
     : m_in(in)
     , m_length(length)
     , m_inbuf(new BYTE[InChunk])
-    , m_outbuf(new BYTE[OutBuf])
+    , m_buffers(std::clamp(buffers, 1, 2))
     , m_out_pos(Window)
     , m_wbase(FirstWindowPos)
 {
-    std::memset(m_outbuf.get(), WindowFill, Window);
+    for (int i = 0; i < m_buffers; ++i)
+        m_outbufs[i].reset(new BYTE[OutBuf]);
+    std::memset(m_outbufs[0].get(), WindowFill, Window);
     if (m_length == 0)
         m_status = SzddStatus::Done;
 }
@@ -113,7 +122,9 @@ std::span<BYTE const> SzddDecoder::next()
     if (m_out_pos > Window) {
         // Keep the last 4096 bytes as history; every later copy reaches back at most that far.
         std::size_t shift = m_out_pos - Window;
-        std::memmove(m_outbuf.get(), m_outbuf.get() + shift, Window);
+        BYTE const* from = m_outbufs[m_current].get() + shift;
+        m_current = (m_current + 1) % m_buffers;
+        std::memmove(m_outbufs[m_current].get(), from, Window);
         m_out_pos = Window;
         m_wbase = static_cast<unsigned>((m_wbase + shift) & 0xFFF);
     }
@@ -126,18 +137,20 @@ std::span<BYTE const> SzddDecoder::next()
         m_status = SzddStatus::Done;
     else if (m_status == SzddStatus::Running && m_in_eof && m_in_pos == m_in_end && got == 0)
         m_status = SzddStatus::Truncated;
-    return std::span<BYTE const>(m_outbuf.get() + start, got);
+    return std::span<BYTE const>(m_outbufs[m_current].get() + start, got);
 }
 
 // Decodes until the output reaches chunk_end (a group may run past it) or length_end (never
 // passed), or the input ends.
 void SzddDecoder::decode(std::size_t chunk_end, std::size_t length_end)
 {
-    BYTE* out = m_outbuf.get();
+    BYTE* const out = m_outbufs[m_current].get();
     std::size_t o = m_out_pos;
-    unsigned wbase = m_wbase;
+    unsigned const wbase = m_wbase;
 
-    auto copy = [&](BYTE b0, BYTE b1, std::size_t limit) {
+    // One copy item. A source at least 16 bytes back never overlaps the piece being written,
+    // so whole pieces can be moved; the bytes written past len are overwritten later.
+    auto copy = [&](unsigned b0, unsigned b1, std::size_t limit) {
         unsigned pos = b0 | ((b1 & 0xF0u) << 4);
         std::size_t len = (b1 & 0x0Fu) + 3;
         // The window byte at pos was written (o - dist) outputs ago; a distance of 0 means
@@ -145,31 +158,50 @@ void SzddDecoder::decode(std::size_t chunk_end, std::size_t length_end)
         std::size_t dist = (static_cast<unsigned>(wbase + o) - pos) & 0xFFF;
         if (dist == 0)
             dist = Window;
-        len = std::min(len, limit - o);
         BYTE const* src = out + o - dist;
         BYTE* dst = out + o;
-        std::size_t k = 0;
-        if (dist >= 16) {
-            std::memcpy(dst, src, 16);
-            k = 16;
+        if (limit - o >= CopySlack) {
+            if (dist >= 16) {
+                std::memcpy(dst, src, 16);
+                std::memcpy(dst + 16, src + 16, 16);
+            } else if (dist == 1) {
+                std::memset(dst, *src, 18);
+            } else {
+                for (std::size_t k = 0; k < len; ++k)
+                    dst[k] = src[k];
+            }
+        } else {
+            len = std::min(len, limit - o);
+            for (std::size_t k = 0; k < len; ++k)
+                dst[k] = src[k];
         }
-        for (; k < len; ++k)
-            dst[k] = src[k];
         o += len;
     };
 
     while (o < chunk_end && o < length_end) {
-        if (m_flag_bits == 0 && m_in_end - m_in_pos >= GroupIn && length_end - o >= GroupOut) {
+        if (m_flag_bits == 0 && m_in_end - m_in_pos >= GroupIn && length_end - o >= GroupOut + CopySlack) {
+            // Whole groups straight from the input buffer, as long as both sides have room.
             BYTE const* in = m_inbuf.get() + m_in_pos;
-            unsigned flags = *in++;
-            for (int i = 0; i < 8; ++i, flags >>= 1) {
-                if (flags & 1) {
-                    out[o++] = *in++;
-                } else {
-                    copy(in[0], in[1], length_end);
-                    in += 2;
+            BYTE const* const in_stop = m_inbuf.get() + m_in_end - GroupIn;
+            std::size_t const out_stop = std::min(chunk_end, length_end - GroupOut - CopySlack);
+            do {
+                unsigned flags = *in++;
+                if (flags == 0xFF) {
+                    // Eight literals: stored data has runs of these.
+                    std::memcpy(out + o, in, 8);
+                    in += 8;
+                    o += 8;
+                    continue;
                 }
-            }
+                for (int i = 0; i < 8; ++i, flags >>= 1) {
+                    if (flags & 1) {
+                        out[o++] = *in++;
+                    } else {
+                        copy(in[0], in[1], length_end);
+                        in += 2;
+                    }
+                }
+            } while (in <= in_stop && o < out_stop);
             m_in_pos = static_cast<std::size_t>(in - m_inbuf.get());
             continue;
         }
@@ -203,7 +235,7 @@ void SzddDecoder::decode(std::size_t chunk_end, std::size_t length_end)
     m_out_pos = o;
 }
 
-SzddCopyOutcome szdd_copy(ByteReader& in, ByteWriter& out)
+SzddCopyOutcome szdd_copy(ByteReader& in, ByteWriter& out, SzddCopyThreads threads)
 {
     SzddCopyOutcome outcome;
     BYTE head[SzddHeaderSize];
@@ -247,16 +279,64 @@ SzddCopyOutcome szdd_copy(ByteReader& in, ByteWriter& out)
         outcome.result = SzddCopyResult::UnknownMode;
         return outcome;
     }
-    SzddDecoder decoder(in, outcome.header.length);
-    for (;;) {
-        auto chunk = decoder.next();
-        if (chunk.empty())
-            break;
-        if (!out.write(chunk)) {
-            outcome.result = SzddCopyResult::WriteError;
-            return outcome;
+    bool alongside = threads == SzddCopyThreads::WriteAlongside;
+    SzddDecoder decoder(in, outcome.header.length, alongside ? 2 : 1);
+    bool write_failed = false;
+    if (alongside) {
+        // One chunk in flight: the decoder fills its other buffer meanwhile, and a chunk is
+        // handed over only once the one before it is written.
+        std::mutex mutex;
+        std::condition_variable changed;
+        std::span<BYTE const> pending;
+        bool closing = false;
+        std::thread writer([&] {
+            std::unique_lock lock(mutex);
+            for (;;) {
+                changed.wait(lock, [&] { return !pending.empty() || closing; });
+                if (pending.empty())
+                    return;
+                auto chunk = pending;
+                lock.unlock();
+                bool ok = out.write(chunk);
+                lock.lock();
+                pending = {};
+                if (!ok)
+                    write_failed = true;
+                changed.notify_all();
+            }
+        });
+        for (;;) {
+            auto chunk = decoder.next();
+            std::unique_lock lock(mutex);
+            changed.wait(lock, [&] { return pending.empty(); });
+            if (chunk.empty() || write_failed)
+                break;
+            pending = chunk;
+            outcome.written += chunk.size();
+            changed.notify_all();
         }
-        outcome.written += chunk.size();
+        {
+            std::unique_lock lock(mutex);
+            changed.wait(lock, [&] { return pending.empty(); });
+            closing = true;
+            changed.notify_all();
+        }
+        writer.join();
+    } else {
+        for (;;) {
+            auto chunk = decoder.next();
+            if (chunk.empty())
+                break;
+            if (!out.write(chunk)) {
+                write_failed = true;
+                break;
+            }
+            outcome.written += chunk.size();
+        }
+    }
+    if (write_failed) {
+        outcome.result = SzddCopyResult::WriteError;
+        return outcome;
     }
     switch (decoder.status()) {
     case SzddStatus::Done:

@@ -64,7 +64,7 @@ struct Task {
     Baton baton;
     std::thread thread;
 
-    char const* name() const { return module ? module->name.c_str() : "?"; }
+    char const* name() const { return module && module->name ? module->name : "?"; }
 };
 
 // Creates an instance of a module; the task runs when the runner next gives it its turn.

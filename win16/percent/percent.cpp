@@ -3,7 +3,6 @@
 // its window word and repaints only when that changes.
 #include "win16/percent/percent.h"
 
-#include "win16/kernel/module_registry.h"
 
 namespace win16::percent {
 
@@ -85,16 +84,6 @@ int done_width(int width, int percent)
     return width * percent / 100;
 }
 
-void register_percent_module()
-{
-    kernel::register_builtin({ .name = ModuleName, .library = true, .lib_main = lib_main, .wep = wep });
-}
-
-namespace {
-
-    // PERCENT.DLL stubs find the module from the start, whoever links this file in.
-    bool const s_registered = (register_percent_module(), true);
-
-}
+kernel::Module const PercentModule { .name = ModuleName, .library = true, .lib_main = lib_main, .wep = wep };
 
 }

@@ -2,6 +2,8 @@
 // shows a percentage sent to it with message 1026.
 #pragma once
 
+#include "win16/kernel/module.h"
+
 #include <windows.h>
 
 namespace win16::percent {
@@ -16,9 +18,9 @@ inline constexpr UINT SetPercentMessage = WM_USER + 2;
 inline constexpr COLORREF DoneColour = RGB(0, 0, 128);
 inline constexpr COLORREF RemainingColour = RGB(255, 255, 255);
 
-// Makes the library known to the loader, so that LoadLibrary("PERCENT.DLL") finds the
-// module a PERCENT.DLL stub names.
-void register_percent_module();
+// The library as the loader knows it: LoadLibrary("PERCENT.DLL") finds the module a
+// PERCENT.DLL stub names once this record is registered.
+extern kernel::Module const PercentModule;
 
 // The width in pixels of the done part of a bar WIDTH pixels wide.
 int done_width(int width, int percent);

@@ -17,9 +17,9 @@ inline constexpr char ProgmanTitle[] = "Program Manager";
 // The class of the group windows inside the main window.
 inline constexpr char GroupClass[] = "PMGroup";
 
-// The PROGMAN built-in module, registered at start-up; PROGMAN.EXE stubs name it. Each call
-// registers it again, in case another module took the name, and keeps Program Manager
-// linked into a program that starts it only by file name.
+// The PROGMAN built-in module; PROGMAN.EXE stubs name it. A session registers it when it
+// starts (progman_module), again each time in case another module took the name.
+extern kernel::Module const ProgmanModule;
 kernel::Module const* progman_module();
 
 // What the running Program Manager shows: its groups in window order with their items.

@@ -27,16 +27,6 @@ namespace {
         return i < c.args.size() ? c.args[i] : none;
     }
 
-    // The program a command line starts: its first word.
-    std::string program_of(std::string const& command_line)
-    {
-        auto start = command_line.find_first_not_of(' ');
-        if (start == std::string::npos)
-            return {};
-        auto end = command_line.find(' ', start);
-        return command_line.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    }
-
     // "C:\WINDOWS\DIMWELL.EXE" gives "DIMWELL", as the title of an item added without one.
     std::string default_title(std::string const& program)
     {
@@ -195,6 +185,15 @@ namespace {
         return false;
     }
 
+}
+
+std::string program_of(std::string const& command_line)
+{
+    auto start = command_line.find_first_not_of(' ');
+    if (start == std::string::npos)
+        return {};
+    auto end = command_line.find(' ', start);
+    return command_line.substr(start, end == std::string::npos ? std::string::npos : end - start);
 }
 
 bool execute_command(DdeCommand const& command)

@@ -56,6 +56,9 @@ void repaint_group(int index);
 // The next free cell in a group, row by row across the group window's width.
 POINT next_free_position(int index);
 
+// The program a command line starts: its first word (progman_commands.cpp).
+std::string program_of(std::string const& command_line);
+
 // The command language (progman_commands.cpp): true when the command was carried out.
 bool execute_command(DdeCommand const& command);
 

@@ -6,7 +6,7 @@
 #include "win16/gdi/icon.h"
 #include "win16/kernel/code_page.h"
 #include "win16/kernel/loader.h"
-#include "win16/kernel/module_registry.h"
+#include "win16/kernel/module.h"
 #include "win16/kernel/module_stub.h"
 #include "win16/resource/resource_table.h"
 #include "win16/resource/templates.h"
@@ -64,15 +64,6 @@ namespace {
                 return static_cast<int>(i);
         }
         return -1;
-    }
-
-    std::string program_of(std::string const& command_line)
-    {
-        auto start = command_line.find_first_not_of(' ');
-        if (start == std::string::npos)
-            return {};
-        auto end = command_line.find(' ', start);
-        return command_line.substr(start, end == std::string::npos ? std::string::npos : end - start);
     }
 
     // The directory part of a DOS path ("C:\WINDOWS" for "C:\WINDOWS\X.EXE", "C:\" for
@@ -356,18 +347,9 @@ namespace {
 
 ProgmanState* state() { return g_state.get(); }
 
-kernel::Module const* progman_module()
-{
-    kernel::register_builtin({ .name = ProgmanModuleName, .win_main = progman_main });
-    return kernel::find_module(ProgmanModuleName);
-}
+kernel::Module const ProgmanModule { .name = ProgmanModuleName, .win_main = progman_main };
 
-namespace {
-
-    // PROGMAN.EXE stubs find the module from the start, whoever links this file in.
-    kernel::Module const* const s_registered = progman_module();
-
-}
+kernel::Module const* progman_module() { return kernel::register_module(ProgmanModule); }
 
 int group_index_of(HWND window)
 {

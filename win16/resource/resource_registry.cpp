@@ -1,6 +1,7 @@
 // The process-wide registry of resource modules and the matching of Win16 resource names.
 // Tasks may run on host threads, so the registry is guarded even though one task runs at a time.
 #include "win16/resource/resource_table.h"
+#include "win16/kernel/module.h"
 #include "win16/kernel/task.h"
 
 #include <cstdlib>
@@ -80,10 +81,17 @@ void unregister_resource_module(std::string_view module)
 
 ResourceTable const* find_resource_module(std::string_view module)
 {
-    auto& r = registry();
-    std::lock_guard lock(r.mutex);
-    auto it = r.modules.find(upper_ascii(module));
-    return it == r.modules.end() ? nullptr : it->second;
+    std::string name = upper_ascii(module);
+    {
+        auto& r = registry();
+        std::lock_guard lock(r.mutex);
+        auto it = r.modules.find(name);
+        if (it != r.modules.end())
+            return it->second;
+    }
+    // Otherwise the resources are those of the built-in module of that name.
+    auto const* record = kernel::find_module(name.c_str());
+    return record && record->resources ? &record->resources() : nullptr;
 }
 
 void set_instance_module_resolver(InstanceModuleResolver resolver)

@@ -30,7 +30,8 @@ struct ResourceTable {
 };
 
 // Adds or replaces the table of a module; module names compare ignoring case. The table must
-// outlive its registration (the generated tables are static).
+// outlive its registration (the generated tables are static). A module without a table of
+// its own here has the resources of its built-in module record.
 void register_resource_module(std::string_view module, ResourceTable const& table);
 void unregister_resource_module(std::string_view module);
 ResourceTable const* find_resource_module(std::string_view module);

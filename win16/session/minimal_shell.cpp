@@ -20,13 +20,13 @@ namespace {
         return static_cast<int>(msg.wParam);
     }
 
-    kernel::ModuleRegistrar g_shell_module({ MinimalShellModule, minimal_shell_main, nullptr });
+    kernel::Module const MinimalShell { .name = MinimalShellModule, .win_main = minimal_shell_main };
 
 }
 
 HINSTANCE start_minimal_shell()
 {
-    auto const* module = kernel::find_module(MinimalShellModule);
+    auto const* module = kernel::register_module(MinimalShell);
     auto* task = module ? kernel::start_task(*module, "", SW_SHOWNORMAL) : nullptr;
     if (!task)
         return 0;

@@ -168,13 +168,14 @@ void Session::begin()
     m_display = choose_display(m_machine.profile().memory_kb);
     if (!m_display.fallback.empty())
         note(m_display.fallback);
+    // The mode set wakes a monitor left in stand-by, and the log says so.
+    m_machine.monitor().on_dpms_change([](pc::DpmsState s) { session_events().dpms(pc::dpms_name(s)); });
     set_mode();
     gdi::set_display_config(m_display.config);
     user::set_screen_size(m_display.config.width, m_display.config.height);
     m_view_x = 0;
     m_view_y = 0;
 
-    m_machine.monitor().on_dpms_change([](pc::DpmsState s) { session_events().dpms(pc::dpms_name(s)); });
     session_events().session_started(
         m_display.mode_width, m_display.mode_height, m_display.colours, m_machine.refresh().text());
 

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace win16::user {
 
@@ -235,6 +236,44 @@ void move_loop(Window* w)
             SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+// Alt+Tab goes to the next window down the Z order, which is the one used before the
+// active one, so that a quick Alt+Tab goes back and forth between two; Alt+Shift+Tab takes
+// the lowest, so that repeating it visits every window. Only visible, enabled windows
+// that belong to no other window take part.
+// FIXME: Windows 3.1 shows the next window's title while Alt is held and switches when Alt
+// comes up; here the switch comes at once.
+void switch_window(Window* from, bool lowest)
+{
+    auto tops = top_level();
+    std::vector<Window*> candidates;
+    size_t below = 0; // the first candidate under `from` in the Z order
+    for (auto* t : tops) {
+        if (t == from) {
+            below = candidates.size();
+            continue;
+        }
+        if ((t->style & WS_VISIBLE) && !(t->style & WS_DISABLED) && !t->owner)
+            candidates.push_back(t);
+    }
+    if (candidates.empty())
+        return;
+    // Past the bottom the search starts again at the top.
+    Window* pick = lowest ? candidates.back() : candidates[below < candidates.size() ? below : 0];
+    HWND h = pick->handle;
+    if (IsIconic(h))
+        ShowWindow(h, SW_RESTORE);
+    SetWindowPos(h, 0, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    SetActiveWindow(h);
+}
+
+// The Task List is a program of its own, named in SYSTEM.INI; without it Ctrl+Esc does nothing.
+void start_task_list()
+{
+    char name[128] = {};
+    GetPrivateProfileString("boot", "taskman.exe", "taskman.exe", name, sizeof name, "SYSTEM.INI");
+    WinExec(name, SW_SHOWNORMAL);
+}
+
 LRESULT sys_command(Window* w, WPARAM wParam, LPARAM lParam)
 {
     switch (wParam & 0xFFF0) {
@@ -253,6 +292,13 @@ LRESULT sys_command(Window* w, WPARAM wParam, LPARAM lParam)
         return 0;
     case SC_KEYMENU:
         track_menu_from_key(w->handle, static_cast<char>(lParam & 0xFF));
+        return 0;
+    case SC_NEXTWINDOW:
+    case SC_PREVWINDOW:
+        switch_window(top_of(w), (wParam & 0xFFF0) == SC_PREVWINDOW);
+        return 0;
+    case SC_TASKLIST:
+        start_task_list();
         return 0;
     }
     return 0;
@@ -403,6 +449,8 @@ LRESULT DefWindowProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_SYSKEYDOWN:
         if (wParam == VK_F4 && (lParam & (1L << 29)))
             SendMessage(top_of(w)->handle, WM_SYSCOMMAND, SC_CLOSE, 0);
+        if (wParam == VK_TAB && (lParam & (1L << 29)))
+            SendMessage(top_of(w)->handle, WM_SYSCOMMAND, GetKeyState(VK_SHIFT) < 0 ? SC_PREVWINDOW : SC_NEXTWINDOW, 0);
         return 0;
     case WM_SYSKEYUP:
         // Alt or F10 pressed and released with nothing in between enters the menu bar.
@@ -410,6 +458,9 @@ LRESULT DefWindowProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
             SendMessage(top_of(w)->handle, WM_SYSCOMMAND, SC_KEYMENU, 0);
         return 0;
     case WM_SYSCHAR:
+        // Alt+Tab and Alt+Esc switch windows as keys; their characters open no menu.
+        if (wParam == '\t' || wParam == 0x1B)
+            return 0;
         SendMessage(top_of(w)->handle, WM_SYSCOMMAND, SC_KEYMENU, static_cast<LPARAM>(wParam & 0xFF));
         return 0;
     case WM_CLOSE:

@@ -44,9 +44,6 @@ HWND create_dialog(
 // WM_ENTERIDLE code the owner is told while the loop waits.
 int run_modal_loop(HWND hwnd, WPARAM idle_kind);
 
-// Controls of a dialog in creation order, which is the Tab order.
-std::vector<HWND> dialog_controls(HWND hwnd);
-
 // Moves the focus inside a dialog as the keyboard does: an edit gets all its text selected
 // and the default push button follows the focus.
 void dialog_set_focus(HWND dialog, HWND control);

@@ -120,19 +120,6 @@ SIZE font_base_units(HFONT font)
     return units;
 }
 
-std::vector<HWND> dialog_controls(HWND hwnd)
-{
-    std::vector<HWND> out;
-    auto* w = find_window(hwnd);
-    if (!w)
-        return out;
-    // Children are kept in Z order, topmost first, and each new one goes to the bottom, so
-    // the list is the creation order.
-    for (auto* c : w->children)
-        out.push_back(c->handle);
-    return out;
-}
-
 HWND create_dialog(
     DialogTemplate const& tmpl, HINSTANCE instance, HWND owner, DLGPROC proc, LPARAM param, bool modal)
 {

@@ -76,7 +76,7 @@ UINT GetDlgItemInt(HWND hDlg, int nIDDlgItem, BOOL* lpTranslated, BOOL fSigned)
 void CheckRadioButton(HWND hDlg, int nIDFirstButton, int nIDLastButton, int nIDCheckButton)
 {
     // Every control in the id range hears BM_SETCHECK, whatever its kind.
-    for (HWND c : dialog_controls(hDlg)) {
+    for (HWND c : children_in_order(hDlg)) {
         int id = GetDlgCtrlID(c);
         if (id >= nIDFirstButton && id <= nIDLastButton && IsWindow(c))
             SendMessage(c, BM_SETCHECK, id == nIDCheckButton ? 1 : 0, 0);

@@ -70,7 +70,7 @@ namespace {
 
     bool handle_mnemonic(HWND dialog, HWND focus, unsigned char c)
     {
-        auto controls = dialog_controls(dialog);
+        auto controls = children_in_order(dialog);
         if (controls.empty())
             return false;
         int start = index_of(controls, control_of(dialog, focus));
@@ -149,7 +149,7 @@ using namespace win16::user;
 
 HWND GetNextDlgTabItem(HWND hDlg, HWND hCtl, BOOL fPrevious)
 {
-    auto controls = dialog_controls(hDlg);
+    auto controls = children_in_order(hDlg);
     if (controls.empty())
         return 0;
     int n = static_cast<int>(controls.size());
@@ -169,7 +169,7 @@ HWND GetNextDlgTabItem(HWND hDlg, HWND hCtl, BOOL fPrevious)
 
 HWND GetNextDlgGroupItem(HWND hDlg, HWND hCtl, BOOL fPrevious)
 {
-    auto controls = dialog_controls(hDlg);
+    auto controls = children_in_order(hDlg);
     if (controls.empty())
         return 0;
     int n = static_cast<int>(controls.size());

@@ -35,7 +35,7 @@ namespace {
 
     HWND default_looking_button(HWND dialog)
     {
-        for (HWND c : dialog_controls(dialog)) {
+        for (HWND c : children_in_order(dialog)) {
             if (dlg_code(c) & DLGC_DEFPUSHBUTTON)
                 return c;
         }

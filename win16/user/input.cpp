@@ -2,6 +2,9 @@
 // (WM_MOUSEACTIVATE), double clicks for CS_DBLCLKS classes, WM_SETCURSOR, and the keys of
 // the focus window. TranslateMessage makes WM_CHAR from the characters keys carried.
 #include "win16/user/input.h"
+#include "win16/kernel/code_page.h"
+#include "win16/kernel/code_page_convert.h"
+#include "win16/user/keyboard.h"
 #include "win16/user/queue.h"
 #include "win16/user/window.h"
 
@@ -27,6 +30,8 @@ WORD g_buttons = 0;
 // as tasks take them, so GetKeyState answers for the message being handled.
 BYTE g_hardware_keys[256];
 BYTE g_message_keys[256];
+// The BIOS turns NumLock on when the PC starts, and Windows takes the lights as it finds them.
+[[maybe_unused]] bool const g_numlock_at_start = (g_hardware_keys[VK_NUMLOCK] = g_message_keys[VK_NUMLOCK] = 0x01, true);
 
 void set_key(BYTE* table, UINT vk, bool down)
 {
@@ -66,8 +71,12 @@ WPARAM mouse_key_flags()
 UINT g_menu_key = 0;
 bool g_menu_key_alone = false;
 UINT g_last_key_up = 0;
-// The character of each key that is down, for TranslateMessage.
-std::map<UINT, char> g_key_chars;
+// A character given with a key instead of the layout's, or none at all, for TranslateMessage.
+struct KeyChar {
+    bool given;
+    char ch;
+};
+std::map<UINT, KeyChar> g_key_chars;
 constexpr DWORD DoubleClickMs = 500;
 
 MSG make(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
@@ -114,6 +123,30 @@ Window* target_at(POINT pt, LRESULT& hit)
     return hit_in(top_level(), pt, hit);
 }
 
+// The desktop belongs to no program, yet its mouse messages pass through a task's queue
+// like any others, so that the system's mouse hooks see every move and click on the bare
+// screen: they go to the task of the active window, or to the first task when none is active.
+void deliver_to_desktop(UINT client_msg)
+{
+    kernel::Task* task = nullptr;
+    if (auto* active = find_window(GetActiveWindow()))
+        task = active->task;
+    if (!task) {
+        for (auto* t : kernel::tasks()) {
+            if (t->state != kernel::TaskState::Ended) {
+                task = t;
+                break;
+            }
+        }
+    }
+    if (!task)
+        return;
+    POINT pt = cursor_position();
+    queue_of(*task).input.push_back(
+        make(desktop()->handle, client_msg, mouse_key_flags(), MAKELPARAM(static_cast<WORD>(pt.x), static_cast<WORD>(pt.y))));
+    wake(task);
+}
+
 void deliver_mouse(UINT client_msg, MouseButton button, bool down)
 {
     POINT pt = cursor_position();
@@ -123,6 +156,10 @@ void deliver_mouse(UINT client_msg, MouseButton button, bool down)
         w = find_window(cap);
     } else {
         w = target_at(pt, hit);
+        if (!w) {
+            deliver_to_desktop(client_msg);
+            return;
+        }
         w = enabled_target(w);
         if (w && (w->style & WS_DISABLED))
             return;
@@ -193,30 +230,123 @@ void mouse_event(int x, int y, MouseButton button, bool down)
     deliver_mouse(down ? base : base + 1, button, down);
 }
 
-void key_event(UINT vk, bool down, char ch, bool alt)
+namespace {
+
+// A press the system took for itself (Ctrl+Esc): its release is not delivered either.
+bool g_swallowed[256];
+
+void key_stroke(UINT vk, bool down, UINT scan, bool alt)
 {
-    bool was_down = (g_hardware_keys[vk & 0xFF] & 0x80) != 0;
+    vk &= 0xFF;
+    // A keypad key keeps its own scan code whatever NumLock makes of its virtual key.
+    if (!scan) {
+        if (auto const* k = key_by_vk(vk))
+            scan = k->scan | (k->extended ? 0x100u : 0u);
+    }
+    vk = keypad_key(vk, (g_hardware_keys[VK_NUMLOCK] & 0x01) != 0);
+    bool was_down = (g_hardware_keys[vk] & 0x80) != 0;
     set_key(g_hardware_keys, vk, down);
+    if (g_swallowed[vk]) {
+        if (!down)
+            g_swallowed[vk] = false;
+        return;
+    }
+    bool ctrl = (g_hardware_keys[VK_CONTROL] & 0x80) != 0;
     bool alt_held = alt || (vk != VK_MENU && (g_hardware_keys[VK_MENU] & 0x80));
+    // Ctrl+Esc belongs to Windows: it calls up the Task List whatever program is active.
+    if (down && vk == VK_ESCAPE && ctrl && !alt_held) {
+        g_swallowed[vk] = true;
+        if (HWND active = GetActiveWindow())
+            queue_input(make(active, WM_SYSCOMMAND, SC_TASKLIST, 0));
+        return;
+    }
     HWND target = GetFocus();
-    bool sys = alt_held || vk == VK_MENU || vk == VK_F10 || !target;
+    // With Ctrl held Alt makes no system key: Ctrl+Alt combinations are ordinary keys.
+    bool sys = (!ctrl && (alt_held || vk == VK_MENU)) || vk == VK_F10 || !target;
     if (!target)
         target = GetActiveWindow();
     if (!target)
         return;
     UINT msg = down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
-    DWORD bits = 1;
+    DWORD bits = 1 | (static_cast<DWORD>(scan & 0xFF) << 16);
+    if (scan & 0x100)
+        bits |= 1UL << 24;
     if (alt_held || (vk == VK_MENU && down))
         bits |= 1UL << 29;
     if (!down)
         bits |= (1UL << 30) | (1UL << 31);
     else if (was_down)
         bits |= 1UL << 30;
-    MSG m = make(target, msg, static_cast<WPARAM>(vk), static_cast<LPARAM>(bits));
-    queue_input(m);
+    queue_input(make(target, msg, static_cast<WPARAM>(vk), static_cast<LPARAM>(bits)));
+}
+
+void queue_char(unsigned char b)
+{
+    HWND target = GetFocus();
+    if (!target)
+        return;
+    queue_input(make(target, WM_CHAR, b, 1));
+}
+
+}
+
+void key_event(UINT vk, bool down, char ch, bool alt)
+{
     // TranslateMessage needs the character even after the key went up again.
     if (down && ch)
-        g_key_chars[vk | 0x10000u] = ch;
+        g_key_chars[keypad_key(vk & 0xFF, (g_hardware_keys[VK_NUMLOCK] & 0x01) != 0)] = KeyChar { true, ch };
+    key_stroke(vk, down, 0, alt);
+}
+
+void key_down(UINT vk, UINT scan, bool typed)
+{
+    UINT reported = keypad_key(vk & 0xFF, (g_hardware_keys[VK_NUMLOCK] & 0x01) != 0);
+    if (typed)
+        g_key_chars.erase(reported);
+    else
+        g_key_chars[reported] = KeyChar { true, 0 };
+    key_stroke(vk, true, scan, false);
+}
+
+void key_up(UINT vk, UINT scan) { key_stroke(vk, false, scan, false); }
+
+void text_input(std::string_view utf8)
+{
+    int cp = session_code_page();
+    std::string bytes = utf8_to_code_page(cp, utf8);
+    for (char c : bytes)
+        queue_char(static_cast<unsigned char>(c));
+}
+
+void type_character(std::string_view bytes)
+{
+    if (bytes.size() == 1) {
+        bool caps = (g_hardware_keys[VK_CAPITAL] & 0x01) != 0;
+        if (auto k = key_for_character(static_cast<unsigned char>(bytes[0]), caps)) {
+            press_keys(*k);
+            return;
+        }
+    }
+    for (char c : bytes)
+        queue_char(static_cast<unsigned char>(c));
+}
+
+void press_keys(KeyCombo const& combo)
+{
+    if (combo.ctrl)
+        key_down(VK_CONTROL);
+    if (combo.alt)
+        key_down(VK_MENU);
+    if (combo.shift)
+        key_down(VK_SHIFT);
+    key_down(combo.vk);
+    key_up(combo.vk);
+    if (combo.shift)
+        key_up(VK_SHIFT);
+    if (combo.alt)
+        key_up(VK_MENU);
+    if (combo.ctrl)
+        key_up(VK_CONTROL);
 }
 
 void note_input_taken(MSG const& msg)
@@ -261,19 +391,29 @@ void reset_key_state()
     g_menu_key_alone = false;
     std::fill(std::begin(g_hardware_keys), std::end(g_hardware_keys), BYTE { 0 });
     std::fill(std::begin(g_message_keys), std::end(g_message_keys), BYTE { 0 });
+    std::fill(std::begin(g_swallowed), std::end(g_swallowed), false);
+    g_hardware_keys[VK_NUMLOCK] = g_message_keys[VK_NUMLOCK] = 0x01;
     g_buttons = 0;
     g_key_chars.clear();
     g_last_click = {};
 }
 
-char take_key_char(UINT vk)
+// The character TranslateMessage posts for a key-down message, by the key state of the
+// message (GetKeyState's) as Windows' ToAscii reads it.
+unsigned char key_char_of(MSG const& msg)
 {
-    auto it = g_key_chars.find(vk | 0x10000u);
-    if (it == g_key_chars.end())
-        return 0;
-    char c = it->second;
-    g_key_chars.erase(it);
-    return c;
+    UINT vk = static_cast<UINT>(msg.wParam) & 0xFF;
+    auto it = g_key_chars.find(vk);
+    if (it != g_key_chars.end()) {
+        char c = it->second.ch;
+        g_key_chars.erase(it);
+        return static_cast<unsigned char>(c);
+    }
+    bool shift = (g_message_keys[VK_SHIFT] & 0x80) != 0;
+    bool ctrl = (g_message_keys[VK_CONTROL] & 0x80) != 0;
+    bool alt = (msg.lParam & (1L << 29)) != 0;
+    bool caps = (g_message_keys[VK_CAPITAL] & 0x01) != 0;
+    return key_character(vk, shift, ctrl, alt, caps);
 }
 
 }
@@ -285,7 +425,7 @@ BOOL TranslateMessage(MSG const* lpMsg)
 {
     if (!lpMsg || (lpMsg->message != WM_KEYDOWN && lpMsg->message != WM_SYSKEYDOWN))
         return FALSE;
-    char ch = take_key_char(lpMsg->wParam);
+    unsigned char ch = key_char_of(*lpMsg);
     if (!ch)
         return FALSE;
     UINT msg = lpMsg->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR;
@@ -294,7 +434,7 @@ BOOL TranslateMessage(MSG const* lpMsg)
         return FALSE;
     // The character goes to the front of the queue, ahead of later input, as Windows posts it.
     auto& q = queue_of(*w->task);
-    q.posted.push_front(MSG { lpMsg->hwnd, msg, static_cast<WPARAM>(static_cast<unsigned char>(ch)), lpMsg->lParam,
+    q.posted.push_front(MSG { lpMsg->hwnd, msg, static_cast<WPARAM>(ch), lpMsg->lParam,
         lpMsg->time, lpMsg->pt });
     return TRUE;
 }

@@ -1,10 +1,15 @@
 // System metrics and colours of a VGA-class Windows 3.1 display, and the cursor a program
-// sets. The screen metrics follow the session's screen.
+// sets. The screen metrics follow the session's screen; the caption, menu bar, size boxes
+// and frames follow the height of the system font, as with the large fonts of 120 dpi.
+#include "win16/gdi/font_engine.h"
 #include "win16/user/screen.h"
 #include "win16/user/sysparams.h"
 #include "win16/user/window.h"
 
 #include <windows.h>
+
+#include <algorithm>
+#include <cstring>
 
 namespace win16::user {
 
@@ -36,6 +41,21 @@ COLORREF g_colours[21] = {
 
 HCURSOR g_cursor = 0;
 
+// The cell height of the system font as the session realises it: 16 at 96 dpi.
+int system_font_height()
+{
+    LOGFONT lf {};
+    std::strcpy(lf.lfFaceName, "System");
+    lf.lfCharSet = ANSI_CHARSET;
+    lf.lfPitchAndFamily = VARIABLE_PITCH | FF_SWISS;
+    lf.lfWeight = FW_NORMAL;
+    auto const* font = gdi::realise_font(lf);
+    return font ? font->metrics().tmHeight : 16;
+}
+
+// A frame as thick as a quarter of the system font, 4 pixels at 96 dpi.
+int frame_thickness() { return std::max(4, system_font_height() / 4); }
+
 // The system's cursors are small fixed handles.
 constexpr HCURSOR ArrowCursor = 0x7F00;
 constexpr HCURSOR WaitCursor = 0x7F02;
@@ -65,7 +85,7 @@ int GetSystemMetrics(int nIndex)
     case SM_CXHTHUMB:
         return 17;
     case SM_CYCAPTION:
-        return 20;
+        return system_font_height() + 4;
     case SM_CXBORDER:
     case SM_CYBORDER:
         return 1;
@@ -73,25 +93,25 @@ int GetSystemMetrics(int nIndex)
     case SM_CYDLGFRAME:
     case SM_CXFRAME:
     case SM_CYFRAME:
-        return 4;
+        return frame_thickness();
     case SM_CXICON:
     case SM_CYICON:
     case SM_CXCURSOR:
     case SM_CYCURSOR:
         return 32;
     case SM_CYMENU:
-        return 18;
+        return system_font_height() + 2;
     case SM_CXFULLSCREEN:
         return screen().width();
     case SM_CYFULLSCREEN:
-        return screen().height() - 20;
+        return screen().height() - GetSystemMetrics(SM_CYCAPTION);
     case SM_CXMIN:
         return 100;
     case SM_CYMIN:
-        return 27;
+        return GetSystemMetrics(SM_CYCAPTION) + 7;
     case SM_CXSIZE:
     case SM_CYSIZE:
-        return 18;
+        return system_font_height() + 2;
     case SM_CXDOUBLECLK:
     case SM_CYDOUBLECLK:
         return 4;

@@ -222,6 +222,19 @@ LRESULT call_window_proc(Window* w, UINT msg, WPARAM wParam, LPARAM lParam)
         binding.instance, [&] { return kernel::from_farproc<WNDPROC>(binding.proc)(h, msg, wParam, lParam); });
 }
 
+std::vector<HWND> children_in_order(HWND parent)
+{
+    std::vector<HWND> out;
+    auto* w = find_window(parent);
+    if (!w)
+        return out;
+    // Sibling lists are kept topmost first and every new child goes to the bottom, so the
+    // list is the creation order.
+    for (auto* c : w->children)
+        out.push_back(c->handle);
+    return out;
+}
+
 void destroy_windows_of(kernel::Task& task, bool killed)
 {
     for (;;) {

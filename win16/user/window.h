@@ -54,6 +54,9 @@ Window* find_window(HWND hwnd);
 Window* desktop();
 // Top-level windows in Z order (the desktop's children).
 std::vector<Window*> const& top_level();
+// The children of a window in creation order, which is a dialog's tab order; empty for a
+// window that does not exist.
+std::vector<HWND> children_in_order(HWND parent);
 
 // The frame thickness a style gives, and the rectangles derived from the window rect.
 int frame_width(DWORD style, DWORD ex_style);

@@ -85,6 +85,42 @@ TEST_F(CommandFiles, DelRemovesMatchesAndKeepsReadOnlyFiles)
     EXPECT_EQ(status, 0) << "a built-in leaves errorlevel 0";
 }
 
+TEST_F(CommandFiles, WildcardsInADirectoryPartAreRefusedNotRead)
+{
+    t.put("C/WINDOWS/OLD.TXT", "x");
+    struct Case {
+        char const* line;
+        char const* printed;
+    } const cases[] = {
+        { "COPY *D\\", "File not found - *D\\|        0 file(s) copied" },
+        { "COPY C:\\W*\\ C:\\", "File not found - C:\\W*\\|        0 file(s) copied" },
+        { "COPY A:\\?\\", "File not found - A:\\?\\|        0 file(s) copied" },
+        { "COPY A:\\*.EXE C:\\W*\\", "Invalid directory|        0 file(s) copied" },
+        { "DEL *D\\", "Invalid path" },
+        { "ERASE A:\\?\\", "Invalid path" },
+        { "DEL C:\\W*\\OLD.TXT", "Path not found" },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(run(c.line), c.printed);
+    }
+    EXPECT_TRUE(t.exists("C/WINDOWS/OLD.TXT"));
+    EXPECT_TRUE(t.exists("floppies/disk/INSTALL.EXE"));
+}
+
+TEST_F(CommandFiles, DelOfAWholeDirectoryAsksFirst)
+{
+    using pc::dos::testing::TypedKeys;
+    TypedKeys keys("DEL A:\\*.*\nnDEL A:\\*.*\ny");
+    out.clear();
+    shell.run_interactive(keys);
+    EXPECT_EQ(printed(),
+        "C:\\>DEL A:\\*.*|All files in directory will be deleted!|Are you sure (Y/N)?N||C:\\>DEL A:\\*.*|"
+        "All files in directory will be deleted!|Are you sure (Y/N)?Y|");
+    EXPECT_FALSE(t.exists("floppies/disk/INSTALL.EXE"));
+    EXPECT_FALSE(t.exists("floppies/disk/README.TXT"));
+}
+
 TEST_F(CommandFiles, DelOfAWholeDirectoryIsRefused)
 {
     for (char const* line : { "DEL A:\\*.*", "DEL A:\\", "DEL A:*" }) {

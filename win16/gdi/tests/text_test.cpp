@@ -1,9 +1,12 @@
-// Text: font heights as Windows maps them, DrawText placement, prefixes, word breaks,
-// stable TrueType pixels and double-byte text through Unifont.
+// Text: font heights as Windows maps them (raster faces to their nearest strike), the
+// system font's bold proportional face, DrawText placement, prefixes, word breaks, stable
+// TrueType pixels and double-byte text through Unifont.
 #include "gdi_test_support.h"
 #include "win16/kernel/code_page.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 using namespace win16::gdi;
 using win16::gdi::testing::SmallScreen;
@@ -25,15 +28,19 @@ TEST_F(TextTest, FontHeightsFollowTheWindowsMapping)
     struct Row {
         char const* face;
         int height;
+        // What a raster face gives: its strike nearest to the height asked for.
+        int given;
     };
     Row const rows[] = {
-        { "Times New Roman", 24 },
-        { "Times New Roman", -24 },
-        { "Tms Rmn", -11 },
-        { "Helv", 13 },
-        { "MS Sans Serif", -11 },
-        { "Arial", 16 },
-        { "Courier New", -13 },
+        { "Times New Roman", 24, 24 },
+        { "Times New Roman", -24, -24 },
+        { "Tms Rmn", -11, -11 },
+        { "Helv", 12, 12 },
+        { "Helv", 13, 14 },
+        { "MS Sans Serif", -11, -11 },
+        { "MS Sans Serif", -13, -14 },
+        { "Arial", 16, 16 },
+        { "Courier New", -13, -13 },
     };
     for (auto const& row : rows) {
         SCOPED_TRACE(::testing::Message() << row.face << " " << row.height);
@@ -41,10 +48,10 @@ TEST_F(TextTest, FontHeightsFollowTheWindowsMapping)
         HGDIOBJ old = SelectObject(m_hdc, font);
         TEXTMETRIC tm {};
         ASSERT_TRUE(GetTextMetrics(m_hdc, &tm));
-        if (row.height > 0)
-            EXPECT_EQ(tm.tmHeight, row.height);
+        if (row.given > 0)
+            EXPECT_EQ(tm.tmHeight, row.given);
         else
-            EXPECT_EQ(tm.tmHeight - tm.tmInternalLeading, -row.height);
+            EXPECT_EQ(tm.tmHeight - tm.tmInternalLeading, -row.given);
         EXPECT_EQ(tm.tmAscent + tm.tmDescent, tm.tmHeight);
         EXPECT_GT(tm.tmAveCharWidth, 0);
         DWORD extent = GetTextExtent(m_hdc, "Hello", 5);
@@ -57,19 +64,30 @@ TEST_F(TextTest, FontHeightsFollowTheWindowsMapping)
     }
 }
 
-TEST_F(TextTest, SystemFontIsUnifontAtSixteenPixelsOrTwentyWithLargeFonts)
+TEST_F(TextTest, SystemFontIsABoldProportionalBitmapFaceSixteenHighOrTwentyOneWithLargeFonts)
 {
     TEXTMETRIC tm {};
     ASSERT_TRUE(GetTextMetrics(m_hdc, &tm));
     EXPECT_EQ(tm.tmHeight, 16);
-    EXPECT_EQ(tm.tmAveCharWidth, 8);
-    EXPECT_EQ(LOWORD(GetTextExtent(m_hdc, "Setup", 5)), 40);
+    EXPECT_EQ(tm.tmAscent, 13);
+    EXPECT_EQ(tm.tmAveCharWidth, 7);
+    EXPECT_EQ(tm.tmWeight, FW_BOLD);
+    // Variable pitch, and not TrueType.
+    EXPECT_EQ(tm.tmPitchAndFamily & (TMPF_FIXED_PITCH | 4), TMPF_FIXED_PITCH);
+    EXPECT_LT(LOWORD(GetTextExtent(m_hdc, "il", 2)), LOWORD(GetTextExtent(m_hdc, "WM", 2)) / 2);
+    EXPECT_EQ(LOWORD(GetTextExtent(m_hdc, "Setup", 5)), 41);
+    // Heavy strokes: the ink of "l" is two pixels wide.
+    SetBkMode(m_hdc, TRANSPARENT);
+    TextOut(m_hdc, 0, 0, "l", 1);
+    auto ink = lit_box();
+    EXPECT_EQ(ink.right - ink.left, 2);
     char face[LF_FACESIZE] = {};
     EXPECT_EQ(GetTextFace(m_hdc, sizeof face, face), 6);
     EXPECT_STREQ(face, "System");
     set_display_config({ Width, Height, 32, 120 });
     ASSERT_TRUE(GetTextMetrics(m_hdc, &tm));
-    EXPECT_EQ(tm.tmHeight, 20);
+    EXPECT_EQ(tm.tmHeight, 21);
+    EXPECT_EQ(tm.tmAscent, 16);
 }
 
 TEST_F(TextTest, DrawTextCentresItsTextInsideTheBand)
@@ -110,27 +128,32 @@ TEST_F(TextTest, DrawTextPlacesAndMeasuresLines)
     struct Row {
         UINT format;
         char const* text;
-        int height, width;
+        // The lines it is drawn as, prefixes taken out.
+        std::vector<char const*> lines;
     };
-    // System font cells are 8 x 16; the rectangle is 40 pixels wide.
+    // System font cells are 16 high; the rectangle is 40 pixels wide.
     Row const rows[] = {
-        { DT_SINGLELINE, "one two three", 16, 13 * 8 },
-        { DT_WORDBREAK, "one two three", 48, 40 },
-        { DT_WORDBREAK, "one two", 32, 24 },
-        { DT_WORDBREAK, "averyverylongword", 16, 17 * 8 },
-        { 0, "a\r\nbb\ncc c", 48, 32 },
-        { DT_NOPREFIX, "&Ok", 16, 24 },
-        { 0, "&Ok", 16, 16 },
-        { 0, "A&&B", 16, 24 },
+        { DT_SINGLELINE, "one two three", { "one two three" } },
+        { DT_WORDBREAK, "one two three", { "one", "two", "three" } },
+        { DT_WORDBREAK, "on tw", { "on tw" } },
+        { DT_WORDBREAK, "averyverylongword", { "averyverylongword" } },
+        { 0, "a\r\nbb\ncc c", { "a", "bb", "cc c" } },
+        { DT_NOPREFIX, "&Ok", { "&Ok" } },
+        { 0, "&Ok", { "Ok" } },
+        { 0, "A&&B", { "A&B" } },
     };
     for (auto const& row : rows) {
         SCOPED_TRACE(row.text);
+        int width = 0;
+        for (auto const* line : row.lines)
+            width = std::max<int>(width, LOWORD(GetTextExtent(m_hdc, line, static_cast<int>(std::strlen(line)))));
+        int height = 16 * static_cast<int>(row.lines.size());
         RECT r { 4, 4, 44, 40 };
-        EXPECT_EQ(DrawText(m_hdc, row.text, -1, &r, row.format | DT_CALCRECT), row.height);
+        EXPECT_EQ(DrawText(m_hdc, row.text, -1, &r, row.format | DT_CALCRECT), height);
         EXPECT_EQ(r.left, 4);
         EXPECT_EQ(r.top, 4);
-        EXPECT_EQ(r.bottom, 4 + row.height);
-        EXPECT_EQ(r.right, 4 + row.width);
+        EXPECT_EQ(r.bottom, 4 + height);
+        EXPECT_EQ(r.right, 4 + width);
     }
     EXPECT_EQ(count(0xFFFFFF), Width * Height);
 }
@@ -143,9 +166,11 @@ TEST_F(TextTest, PrefixUnderlinesTheNextCharacter)
     TEXTMETRIC tm {};
     GetTextMetrics(m_hdc, &tm);
     int row = tm.tmAscent + 1;
-    for (int x = 0; x < 8; ++x)
+    int o = LOWORD(GetTextExtent(m_hdc, "O", 1));
+    int ok = LOWORD(GetTextExtent(m_hdc, "Ok", 2));
+    for (int x = 0; x < o; ++x)
         EXPECT_EQ(m_surface.pixel(x, row), 0x000000u) << x;
-    for (int x = 8; x < 16; ++x)
+    for (int x = o; x < ok; ++x)
         EXPECT_EQ(m_surface.pixel(x, row), 0xFFFFFFu) << x;
 }
 
@@ -189,7 +214,7 @@ TEST_F(TextTest, Big5TextIsDrawnThroughUnifont)
     win16::set_session_code_page(950);
     // "字" in Big5 is a double-byte character as wide as two system-font cells.
     EXPECT_EQ(LOWORD(GetTextExtent(m_hdc, "\xA6\x72", 2)), 16);
-    EXPECT_EQ(LOWORD(GetTextExtent(m_hdc, "A\xA6\x72", 3)), 24);
+    EXPECT_EQ(LOWORD(GetTextExtent(m_hdc, "A\xA6\x72", 3)), LOWORD(GetTextExtent(m_hdc, "A", 1)) + 16);
     SetBkMode(m_hdc, TRANSPARENT);
     TextOut(m_hdc, 0, 0, "\xA6\x72", 2);
     auto ink = lit_box();
@@ -223,7 +248,7 @@ TEST_F(TextTest, TextAlignmentAndCurrentPosition)
     SetTextAlign(m_hdc, TA_UPDATECP);
     MoveTo(m_hdc, 5, 5);
     TextOut(m_hdc, 0, 0, "abc", 3);
-    EXPECT_EQ(GetCurrentPosition(m_hdc), MAKELONG(5 + 24, 5));
+    EXPECT_EQ(GetCurrentPosition(m_hdc), MAKELONG(5 + LOWORD(GetTextExtent(m_hdc, "abc", 3)), 5));
     EXPECT_GE(lit_box().left, 5);
 }
 

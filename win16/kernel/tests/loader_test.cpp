@@ -8,7 +8,7 @@
 #include "win16/kernel/dos_env.h"
 #include "win16/kernel/events.h"
 #include "win16/kernel/loader.h"
-#include "win16/kernel/module_registry.h"
+#include "win16/kernel/module.h"
 #include "win16/kernel/module_stub.h"
 #include "win16/kernel/task.h"
 
@@ -52,13 +52,13 @@ int refuse_load(HINSTANCE) { return 0; }
 ModuleExport const g_exports[] = { { "ADDONE", 5, add_one } };
 
 // Writes its first argument into CR52, as a mode utility's DOS part does.
-int dos_main(int argc, char** argv, DosOutputSink const& out)
+int dos_main(int argc, char** argv, DOSOUTPUT const* out)
 {
     std::string text = "dos part";
     for (int i = 1; i < argc; ++i)
         text += std::string(" ") + argv[i];
     text += "\n";
-    out.print(out.context, text.c_str());
+    out->lpfnPrint(out->lpContext, text.c_str());
     if (argc > 1) {
         outp(0x3D4, 0x38), outp(0x3D5, 0x48), outp(0x3D4, 0x39), outp(0x3D5, 0xA5);
         outp(0x3D4, 0x52), outp(0x3D5, static_cast<unsigned>(std::atoi(argv[1])));
@@ -66,11 +66,12 @@ int dos_main(int argc, char** argv, DosOutputSink const& out)
     return 4;
 }
 
-BuiltinRegistrar const g_app({ .name = "LDRAPP", .win_main = app_main });
-BuiltinRegistrar const g_lib(
-    { .name = "LDRLIB", .library = true, .lib_main = lib_main, .wep = lib_exit, .exports = g_exports });
-BuiltinRegistrar const g_badlib({ .name = "LDRBAD", .library = true, .lib_main = refuse_load });
-BuiltinRegistrar const g_dos({ .name = "LDRDOS", .dos_main = dos_main });
+Module const TestModules[] = {
+    { .name = "LDRAPP", .win_main = app_main },
+    { .name = "LDRLIB", .library = true, .lib_main = lib_main, .wep = lib_exit, .exports = g_exports },
+    { .name = "LDRBAD", .library = true, .lib_main = refuse_load },
+    { .name = "LDRDOS", .dos_main = dos_main },
+};
 
 struct Recorder : win16::SessionEvents {
     std::vector<std::string> lines;
@@ -93,6 +94,8 @@ protected:
         g_seen.clear();
         g_release = false;
         g_lib_inits = g_lib_exits = 0;
+        for (auto const& m : TestModules)
+            register_module(m);
         win16::set_session_events(&events);
     }
     ~Loader() override

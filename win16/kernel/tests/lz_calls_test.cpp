@@ -214,6 +214,53 @@ TEST_F(LzCalls, ReadAndSeekMoveThroughTheExpandedData)
     LZClose(hf);
 }
 
+TEST_F(LzCalls, ReadOfNothingGivesZeroWherever)
+{
+    Bytes plain = lz_test::mixed_sample(3000, 36);
+    put("Z.DA_", win16::szdd_compress(plain, 'T'));
+    put("Z.TXT", plain);
+    for (char const* name : { "C:\\Z.DA_", "C:\\Z.TXT" }) {
+        SCOPED_TRACE(name);
+        OFSTRUCT of;
+        HFILE hf = LZOpenFile(name, &of, OF_READ);
+        ASSERT_NE(hf, HFILE_ERROR);
+        BYTE buf[1000];
+        for (LONG at : { 0L, 1500L, 3000L }) {
+            SCOPED_TRACE(at);
+            EXPECT_EQ(LZSeek(hf, at, 0), at);
+            EXPECT_EQ(LZRead(hf, buf, 0), 0);
+            EXPECT_EQ(LZRead(hf, nullptr, 0), 0);
+            // Nothing read, nothing moved.
+            EXPECT_EQ(LZSeek(hf, 0, 1), at);
+        }
+        LZClose(hf);
+    }
+}
+
+TEST_F(LzCalls, UnknownModeIsReadFromTheFirstByteThroughThePlainHandle)
+{
+    Bytes file = win16::szdd_compress(lz_test::mixed_sample(4000, 37), 'N');
+    file[8] = 'Q';
+    put("ODD.FO_", file);
+
+    OFSTRUCT of;
+    HFILE hf = LZOpenFile("C:\\ODD.FO_", &of, OF_READ);
+    ASSERT_NE(hf, HFILE_ERROR);
+    Bytes got;
+    BYTE buf[512];
+    for (int n; (n = LZRead(hf, buf, sizeof buf)) > 0;)
+        got.insert(got.end(), buf, buf + n);
+    EXPECT_TRUE(got == file);
+    LZClose(hf);
+
+    HFILE plain = _lopen("C:\\ODD.FO_", READ);
+    ASSERT_NE(plain, HFILE_ERROR);
+    EXPECT_EQ(LZInit(plain), LZERROR_UNKNOWNALG);
+    ASSERT_EQ(_lread(plain, buf, 4), 4u);
+    EXPECT_EQ(Bytes(buf, buf + 4), (Bytes { 'S', 'Z', 'D', 'D' }));
+    _lclose(plain);
+}
+
 TEST_F(LzCalls, ReadOfCutDataEndsInAReadError)
 {
     Bytes file = win16::szdd_compress(lz_test::mixed_sample(5000, 35), 'T');

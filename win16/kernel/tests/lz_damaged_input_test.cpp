@@ -164,6 +164,8 @@ TEST(LzDamagedInput, ReadAndWriteFailuresAreReported)
 {
     Bytes plain = lz_test::mixed_sample(200000, 12);
     Bytes file = win16::szdd_compress(plain, 'V');
+    Bytes big = lz_test::mixed_sample(3 * 1024 * 1024, 13);
+    Bytes big_file = win16::szdd_compress(big, 'V');
     struct Case {
         char const* name;
         Bytes file;
@@ -177,11 +179,17 @@ TEST(LzDamagedInput, ReadAndWriteFailuresAreReported)
         { "compressed, disk full", file, file.size(), 100000, win16::SzddCopyResult::WriteError },
         { "plain, read fails", plain, 150000, SIZE_MAX, win16::SzddCopyResult::ReadError },
         { "plain, disk full", plain, plain.size(), 10, win16::SzddCopyResult::WriteError },
+        { "compressed, disk full after a chunk", big_file, big_file.size(), big.size() / 2,
+            win16::SzddCopyResult::WriteError },
+        { "compressed, read fails after a chunk", big_file, big_file.size() * 2 / 3, SIZE_MAX,
+            win16::SzddCopyResult::ReadError },
     };
-    for (auto const& c : cases) {
-        SCOPED_TRACE(c.name);
-        FailingReader in(c.file, c.good_input);
-        FullWriter out(c.writable);
-        EXPECT_EQ(win16::szdd_copy(in, out).result, c.expected);
+    for (auto threads : { win16::SzddCopyThreads::One, win16::SzddCopyThreads::WriteAlongside }) {
+        for (auto const& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (threads == win16::SzddCopyThreads::One ? "" : ", writing alongside"));
+            FailingReader in(c.file, c.good_input);
+            FullWriter out(c.writable);
+            EXPECT_EQ(win16::szdd_copy(in, out, threads).result, c.expected);
+        }
     }
 }

@@ -45,6 +45,18 @@ TEST(ProfileBadFiles, DamagedFilesReadAndKeepEveryByteOnTheNextWrite)
     }
 }
 
+TEST(ProfileBadFiles, ANulInsideAValueOrNameEndsWhatTheCallerGets)
+{
+    KernelDos t;
+    t.put("C/WINDOWS/ZERO.INI", "[s]\r\nk=ab\0cd\r\nname\0hidden=1\r\nlast=x\r\n"s);
+    char buf[64];
+    int n = GetPrivateProfileString("s", "k", "d", buf, sizeof buf, "ZERO.INI");
+    EXPECT_STREQ(buf, "ab");
+    EXPECT_EQ(n, 2);
+    n = GetPrivateProfileString("s", nullptr, "", buf, sizeof buf, "ZERO.INI");
+    EXPECT_EQ(std::string(buf, static_cast<std::size_t>(n + 1)), "k\0name\0last\0\0"s);
+}
+
 TEST(ProfileBadFiles, BinaryGarbageNeverCrashesAndIsKept)
 {
     std::mt19937 rng(472);

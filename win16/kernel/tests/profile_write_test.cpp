@@ -81,6 +81,48 @@ TEST(ProfileWrite, WrittenValuesReadBackAndLandWithoutAFlush)
     EXPECT_NE(WritePrivateProfileString(nullptr, nullptr, nullptr, "SYSTEM.INI"), 0);
 }
 
+TEST(ProfileWrite, ALineEndInAValueCannotAddSectionsOrKeys)
+{
+    constexpr char Before[] = "[boot]\r\nshell=progman.exe\r\n[s]\r\n";
+    struct Case {
+        char const* name;
+        Write write;
+        char const* value; // as read back
+        char const* after;
+    } const cases[] = {
+        { "CR LF and a section", { "s", "k", "1\r\n[boot]\r\nshell=evil.exe" }, "1",
+            "[boot]\r\nshell=progman.exe\r\n[s]\r\nk=1\r\n" },
+        { "LF and a key", { "s", "k", "1\nshell=evil.exe" }, "1", "[boot]\r\nshell=progman.exe\r\n[s]\r\nk=1\r\n" },
+        { "CR and a key", { "s", "k", "1\rshell=evil.exe" }, "1", "[boot]\r\nshell=progman.exe\r\n[s]\r\nk=1\r\n" },
+        { "nothing before the line end", { "s", "k", "\r\n[boot]" }, "",
+            "[boot]\r\nshell=progman.exe\r\n[s]\r\nk=\r\n" },
+        { "in the key", { "s", "k\r\nshell", "2" }, "2", "[boot]\r\nshell=progman.exe\r\n[s]\r\nk=2\r\n" },
+        { "in the section", { "s\r\n[boot]", "k", "3" }, "3",
+            "[boot]\r\nshell=progman.exe\r\n[s]\r\nk=3\r\n" },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        KernelDos t;
+        t.put("C/WINDOWS/T.INI", Before);
+        EXPECT_NE(WritePrivateProfileString(c.write.section, c.write.key, c.write.value, "T.INI"), 0);
+        EXPECT_EQ(t.get("C/WINDOWS/T.INI"), c.after);
+        // What the cached copy answers, then what the file read again answers.
+        std::string answers[2];
+        for (auto& a : answers) {
+            char buf[128];
+            GetPrivateProfileString("s", "k", "none", buf, sizeof buf, "T.INI");
+            a = buf;
+            GetPrivateProfileString("boot", "shell", "none", buf, sizeof buf, "T.INI");
+            a += std::string("|") + buf + "|";
+            int n = GetPrivateProfileString("s", nullptr, "", buf, sizeof buf, "T.INI");
+            a += std::string(buf, static_cast<std::size_t>(n));
+            WritePrivateProfileString(nullptr, nullptr, nullptr, "T.INI");
+        }
+        EXPECT_EQ(answers[0], answers[1]);
+        EXPECT_EQ(answers[0], std::string(c.value) + "|progman.exe|k" + '\0');
+    }
+}
+
 TEST(ProfileWrite, NullSectionWithAKeyFails)
 {
     KernelDos t;

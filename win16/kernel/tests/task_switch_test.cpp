@@ -68,8 +68,8 @@ protected:
 
     Task* start(char const* arg, win16::kernel::WinMainProc main)
     {
-        static auto const* hand_over = win16::kernel::register_module({ "HANDOVER", hand_over_main, nullptr });
-        static auto const* waits = win16::kernel::register_module({ "WAITFRVR", waits_forever_main, nullptr });
+        static auto const* hand_over = win16::kernel::register_module({ .name = "HANDOVER", .win_main = hand_over_main });
+        static auto const* waits = win16::kernel::register_module({ .name = "WAITFRVR", .win_main = waits_forever_main });
         auto* t = win16::kernel::start_task(main == hand_over_main ? *hand_over : *waits, arg, 0);
         m_started.push_back(t);
         return t;

@@ -16,7 +16,7 @@ class PercentLibrary : public win16::testing::KernelDos, public ::testing::Test 
 protected:
     PercentLibrary()
     {
-        win16::percent::register_percent_module();
+        win16::kernel::register_module(win16::percent::PercentModule);
         auto stub = win16::make_module_stub(win16::percent::ModuleName, 128);
         put("C/WINDOWS/PERCENT.DLL", std::string(stub.begin(), stub.end()));
     }

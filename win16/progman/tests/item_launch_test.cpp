@@ -59,7 +59,7 @@ namespace {
     TEST_F(Progman, DoubleClickRunsTheItemsProgramThroughWinExec)
     {
         g_started.clear();
-        win16::kernel::register_module({ "ITEMPROG", started_main, nullptr });
+        win16::kernel::register_module({ .name = "ITEMPROG", .win_main = started_main });
         auto stub = win16::make_module_stub("ITEMPROG");
         std::string bytes(stub.begin(), stub.end());
         m_dos.put("C/WINDOWS/SYSTEM/VQ472A.EXE", bytes);

@@ -136,7 +136,7 @@ protected:
     {
         reset_client();
         g_command = command;
-        auto const* m = win16::kernel::register_module({ "DDECLNT", client_main, nullptr });
+        auto const* m = win16::kernel::register_module({ .name = "DDECLNT", .win_main = client_main });
         ASSERT_NE(win16::kernel::start_task(*m, names, SW_SHOWNORMAL), nullptr);
         ASSERT_EQ(win16::user::run_until_settled().outcome, win16::user::RunOutcome::Settled);
     }

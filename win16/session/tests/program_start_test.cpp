@@ -27,15 +27,19 @@ int waiting_win_main(HINSTANCE, HINSTANCE, LPSTR, int)
     return 0;
 }
 
-win16::kernel::ModuleRegistrar g_shell({ "TSHELL", waiting_win_main, nullptr });
-win16::kernel::ModuleRegistrar g_loaded({ "TLOAD", waiting_win_main, nullptr });
-win16::kernel::ModuleRegistrar g_run({ "TRUN", waiting_win_main, nullptr });
+win16::kernel::Module const TestModules[] = {
+    { .name = "TSHELL", .win_main = waiting_win_main },
+    { .name = "TLOAD", .win_main = waiting_win_main },
+    { .name = "TRUN", .win_main = waiting_win_main },
+};
 
 class ProgramStart : public ::testing::Test, public win16::testing::SessionFixture {
 protected:
     ProgramStart()
     {
         g_started_in.clear();
+        for (auto const& m : TestModules)
+            win16::kernel::register_module(m);
         put_program("TSHELL.EXE", "TSHELL");
         put_program("TLOAD.EXE", "TLOAD");
         put("C/WINDOWS/SYSTEM/TRUN.EXE", stub("TRUN"));

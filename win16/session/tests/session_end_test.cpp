@@ -92,10 +92,12 @@ int looper_win_main(HINSTANCE i, HINSTANCE p, LPSTR, int show)
     return test_win_main(i, p, const_cast<LPSTR>("Looper loop"), show);
 }
 
-win16::kernel::ModuleRegistrar g_module({ "ENDTEST", test_win_main, nullptr });
-win16::kernel::ModuleRegistrar g_refuser({ "ENDREF", refuser_win_main, nullptr });
-win16::kernel::ModuleRegistrar g_other({ "ENDOTHER", other_win_main, nullptr });
-win16::kernel::ModuleRegistrar g_looper({ "ENDLOOP", looper_win_main, nullptr });
+win16::kernel::Module const TestModules[] = {
+    { .name = "ENDTEST", .win_main = test_win_main },
+    { .name = "ENDREF", .win_main = refuser_win_main },
+    { .name = "ENDOTHER", .win_main = other_win_main },
+    { .name = "ENDLOOP", .win_main = looper_win_main },
+};
 
 class SessionEnd : public ::testing::Test, public win16::testing::SessionFixture {
 protected:
@@ -105,6 +107,8 @@ protected:
         g_exit_result = -1;
         g_refuse = false;
         g_restarts_left = 0;
+        for (auto const& m : TestModules)
+            win16::kernel::register_module(m);
         put_program("ENDTEST.EXE", "ENDTEST");
         put_program("ENDREF.EXE", "ENDREF");
         put_program("ENDOTHER.EXE", "ENDOTHER");

@@ -29,7 +29,7 @@ double process_cpu_seconds()
 
 void BM_InteractivePollerCpuPerWallSecond(benchmark::State& state)
 {
-    auto const* m = win16::kernel::register_module({ "POLLER", poller_main, nullptr });
+    auto const* m = win16::kernel::register_module({ .name = "POLLER", .win_main = poller_main });
     win16::kernel::start_task(*m, "", SW_SHOW);
     for (auto _ : state) {
         double cpu0 = process_cpu_seconds();
@@ -74,7 +74,7 @@ int ticker_main(HINSTANCE hInstance, HINSTANCE, LPSTR, int)
 
 void BM_HeadlessHourOfSecondTicks(benchmark::State& state)
 {
-    auto const* m = win16::kernel::register_module({ "TICKER", ticker_main, nullptr });
+    auto const* m = win16::kernel::register_module({ .name = "TICKER", .win_main = ticker_main });
     win16::kernel::start_task(*m, "", SW_SHOW);
     win16::user::run_until_settled();
     for (auto _ : state)

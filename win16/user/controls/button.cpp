@@ -2,6 +2,7 @@
 // pointer stays inside, BN_CLICKED on release inside) and the space bar, check states,
 // automatic check boxes and radio buttons, and the focus rule of radio buttons.
 #include "win16/user/controls/button.h"
+#include "win16/user/window.h"
 
 #include <algorithm>
 

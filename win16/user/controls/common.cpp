@@ -1,12 +1,26 @@
 // The helpers every control uses: parent notification, WM_CTLCOLOR, creation order and the
 // few drawing primitives the paint routines are built from.
-#include "win16/ctl3d/ctl3d_look.h"
 #include "win16/user/controls/control.h"
+#include "win16/user/controls/dialog_look.h"
 #include "win16/user/window.h"
 
 #include <algorithm>
 
 namespace win16::user::controls {
+
+namespace {
+
+    DialogLook g_look;
+
+    void tell_look(HWND dialog)
+    {
+        if (g_look.dialog_seen)
+            g_look.dialog_seen(dialog);
+    }
+
+}
+
+void set_dialog_look(DialogLook look) { g_look = look; }
 
 DWORD style_of(HWND hwnd) { return static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE)); }
 
@@ -24,25 +38,12 @@ HBRUSH ctl_color(HWND hwnd, HDC hdc, int type)
 {
     HWND parent = (style_of(hwnd) & WS_CHILD) ? GetParent(hwnd) : 0;
     if (parent)
-        ctl3d::dialog_seen(parent);
+        tell_look(parent);
     HWND target = parent ? parent : hwnd;
     auto brush = static_cast<HBRUSH>(SendMessage(target, WM_CTLCOLOR, hdc, MAKELPARAM(hwnd, static_cast<WORD>(type))));
     if (!brush)
         brush = static_cast<HBRUSH>(DefWindowProc(target, WM_CTLCOLOR, hdc, MAKELPARAM(hwnd, static_cast<WORD>(type))));
     return brush;
-}
-
-std::vector<HWND> children_in_order(HWND parent)
-{
-    std::vector<HWND> out;
-    auto* w = find_window(parent);
-    if (!w)
-        return out;
-    // Sibling lists are kept topmost first and every new child goes to the bottom, so the
-    // list is the creation order.
-    for (auto* c : w->children)
-        out.push_back(c->handle);
-    return out;
 }
 
 void fill_colour(HDC hdc, RECT const& r, COLORREF colour)
@@ -112,14 +113,14 @@ void control_created(HWND hwnd)
 {
     if (style_of(hwnd) & WS_CHILD) {
         if (HWND parent = GetParent(hwnd))
-            ctl3d::dialog_seen(parent);
+            tell_look(parent);
     }
 }
 
 bool three_d(HWND hwnd)
 {
     HWND parent = (style_of(hwnd) & WS_CHILD) ? GetParent(hwnd) : 0;
-    return parent && ctl3d::has_3d_look(parent);
+    return parent && g_look.has_3d_look && g_look.has_3d_look(parent);
 }
 
 }

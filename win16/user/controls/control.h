@@ -52,8 +52,6 @@ void notify_parent(HWND hwnd, WORD code);
 // the brush to fill the background with; the DC gets the colours the parent set.
 HBRUSH ctl_color(HWND hwnd, HDC hdc, int type);
 
-// The children of a window in creation order, which is the dialog's tab order.
-std::vector<HWND> children_in_order(HWND parent);
 
 // Drawing. Rectangles are in the DC's coordinates; right and bottom are excluded.
 void fill_colour(HDC hdc, RECT const& r, COLORREF colour);

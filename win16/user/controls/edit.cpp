@@ -1,6 +1,7 @@
 // The single-line EDIT class: text with a selection and a caret, typing under a limit,
 // backspace and delete, Home, End and the arrows, automatic horizontal scrolling, upper- or
 // lower-case conversion, and EN_ notifications. Multi-line editing is not modelled.
+#include "win16/kernel/code_page.h"
 #include "win16/user/controls/caret.h"
 #include "win16/user/controls/control.h"
 
@@ -24,8 +25,29 @@ struct EditState {
     bool modified = false;
     bool focused = false;
     bool tracking = false;
+    // The lead byte of a double-byte character whose trail byte has not come yet.
+    unsigned char lead = 0;
 };
 StateTable<EditState> g_edits;
+
+// Character boundaries: a caret never stands between the two bytes of a double-byte
+// character, so the steps left and right and the deletions take both.
+int next_boundary(EditState const& st, int at)
+{
+    int len = static_cast<int>(st.text.size());
+    if (at >= len)
+        return len;
+    bool two = is_lead_byte(session_code_page(), static_cast<unsigned char>(st.text[static_cast<size_t>(at)]));
+    return std::min(len, at + (two ? 2 : 1));
+}
+
+int previous_boundary(EditState const& st, int at)
+{
+    int last = 0;
+    for (int i = 0; i < at; i = next_boundary(st, i))
+        last = i;
+    return std::min(last, at);
+}
 
 int sel_min(EditState const& st) { return std::min(st.anchor, st.caret); }
 int sel_max(EditState const& st) { return std::max(st.anchor, st.caret); }
@@ -162,9 +184,9 @@ int index_at(HWND hwnd, EditState const& st, int x)
     std::string s = shown(hwnd, st);
     RECT area = text_area(hwnd);
     int len = static_cast<int>(s.size());
-    for (int i = st.first; i < len; ++i) {
+    for (int i = st.first; i < len; i = next_boundary(st, i)) {
         int left = extent(m.hdc, s, st.first, i);
-        int right = extent(m.hdc, s, st.first, i + 1);
+        int right = extent(m.hdc, s, st.first, next_boundary(st, i));
         if (x - area.left < (left + right + 1) / 2)
             return i;
     }
@@ -233,18 +255,21 @@ bool read_only(HWND hwnd) { return (style_of(hwnd) & ES_READONLY) || is_disabled
 void key_down(HWND hwnd, EditState& st, WPARAM vk)
 {
     int len = static_cast<int>(st.text.size());
+    // With Shift the caret moves and the selection's other end stays where it was.
+    bool extend = GetKeyState(VK_SHIFT) < 0;
+    auto move_to = [&](int at) { set_selection(hwnd, st, extend ? st.anchor : at, at); };
     switch (vk) {
     case VK_LEFT:
-        set_selection(hwnd, st, st.caret - 1, st.caret - 1);
+        move_to(previous_boundary(st, st.caret));
         break;
     case VK_RIGHT:
-        set_selection(hwnd, st, st.caret + 1, st.caret + 1);
+        move_to(next_boundary(st, st.caret));
         break;
     case VK_HOME:
-        set_selection(hwnd, st, 0, 0);
+        move_to(0);
         break;
     case VK_END:
-        set_selection(hwnd, st, len, len);
+        move_to(len);
         break;
     case VK_DELETE:
         if (read_only(hwnd))
@@ -252,7 +277,7 @@ void key_down(HWND hwnd, EditState& st, WPARAM vk)
         if (st.anchor == st.caret) {
             if (st.caret >= len)
                 break;
-            st.anchor = st.caret + 1;
+            st.anchor = next_boundary(st, st.caret);
         }
         replace_selection(hwnd, st, "", false);
         break;
@@ -263,11 +288,17 @@ void type_char(HWND hwnd, EditState& st, unsigned char ch)
 {
     if (read_only(hwnd))
         return;
+    if (st.lead) {
+        char pair[] = { static_cast<char>(st.lead), static_cast<char>(ch), 0 };
+        st.lead = 0;
+        replace_selection(hwnd, st, pair, true);
+        return;
+    }
     if (ch == VK_BACK) {
         if (st.anchor == st.caret) {
             if (st.caret == 0)
                 return;
-            st.anchor = st.caret - 1;
+            st.anchor = previous_boundary(st, st.caret);
         }
         replace_selection(hwnd, st, "", false);
         return;
@@ -275,6 +306,11 @@ void type_char(HWND hwnd, EditState& st, unsigned char ch)
     // Tab, Enter, Escape and other control characters are not text in a single line.
     if (ch < 0x20)
         return;
+    // A double-byte character comes as two WM_CHARs and goes in whole.
+    if (is_lead_byte(session_code_page(), ch)) {
+        st.lead = ch;
+        return;
+    }
     replace_selection(hwnd, st, converted(hwnd, std::string(1, static_cast<char>(ch))), true);
 }
 
@@ -374,7 +410,8 @@ LRESULT edit_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
             SetFocus(hwnd);
         if (auto* again = g_edits.find(hwnd)) {
             again->tracking = true;
-            set_selection(hwnd, *again, at, at);
+            // A Shift+click moves the caret and keeps the selection's other end.
+            set_selection(hwnd, *again, (wParam & MK_SHIFT) ? again->anchor : at, at);
         }
         return 0;
     }

@@ -98,12 +98,11 @@ TEST_F(DialogModal, EndDialogInsideInitDialogReturnsWithoutShowing)
         SCOPED_TRACE(value);
         g_notes.clear();
         g_end_in_init = 1;
-        win16::kernel::register_module({ "ENDINIT",
-            [](HINSTANCE h, HINSTANCE, LPSTR cmd, int) {
+        win16::kernel::register_module({ .name = "ENDINIT",
+            .win_main = [](HINSTANCE h, HINSTANCE, LPSTR cmd, int) {
                 g_result = DialogBoxParam(h, "Ask", 0, ask_proc, std::atoi(cmd));
                 return 0;
-            },
-            nullptr });
+            } });
         win16::kernel::start_task(
             *win16::kernel::find_module("ENDINIT"), std::to_string(value).c_str(), SW_SHOW);
         run_until_settled();

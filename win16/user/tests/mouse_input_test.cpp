@@ -114,4 +114,54 @@ TEST_F(MouseInput, TheCaptureGetsTheMouseAndADisabledWindowGetsNone)
     EnableWindow(g_other, TRUE);
 }
 
+// A system-wide mouse hook sees the moves and clicks over the bare desktop too, in the
+// turn of the task that takes them, and they activate nothing.
+struct Hooked {
+    UINT msg;
+    HWND hwnd;
+    POINT pt;
+};
+std::vector<Hooked> g_hooked;
+
+int hooking_main(HINSTANCE hInstance, HINSTANCE, LPSTR, int)
+{
+    register_tracing_class(hInstance, "Hooking");
+    CreateWindow("Hooking", "", WS_POPUP | WS_VISIBLE, 0, 0, 20, 20, 0, 0, hInstance, nullptr);
+    HHOOK hook = SetWindowsHookEx(
+        WH_MOUSE,
+        [](int code, WPARAM wParam, LPARAM lParam) -> LRESULT {
+            auto const* mh = reinterpret_cast<MOUSEHOOKSTRUCT const*>(lParam);
+            if (code == HC_ACTION)
+                g_hooked.push_back({ static_cast<UINT>(wParam), mh->hwnd, mh->pt });
+            return 0;
+        },
+        hInstance, 0);
+    int r = pump();
+    UnhookWindowsHookEx(hook);
+    return r;
+}
+
+class DesktopMouse : public Session { };
+
+TEST_F(DesktopMouse, MovesAndClicksOverTheBareDesktopReachTheSystemMouseHooks)
+{
+    start("HOOKING", hooking_main);
+    win16::user::run_until_settled();
+    HWND active = GetActiveWindow();
+    g_hooked.clear();
+    mouse_event(40, 30, MouseButton::None, false);
+    mouse_event(40, 30, MouseButton::Left, true);
+    mouse_event(40, 30, MouseButton::Left, false);
+    win16::user::run_until_settled();
+    std::vector<UINT> kinds;
+    for (auto const& h : g_hooked) {
+        kinds.push_back(h.msg);
+        EXPECT_EQ(h.hwnd, GetDesktopWindow());
+        EXPECT_EQ(h.pt.x, 40);
+        EXPECT_EQ(h.pt.y, 30);
+    }
+    EXPECT_EQ(kinds, (std::vector<UINT> { WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP }));
+    EXPECT_EQ(GetActiveWindow(), active);
+}
+
 }

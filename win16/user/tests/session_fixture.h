@@ -82,7 +82,7 @@ inline LRESULT tracing_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 
 inline win16::kernel::Task* start(char const* name, win16::kernel::WinMainProc main, char const* cmdline = "")
 {
-    auto const* m = win16::kernel::register_module({ name, main, nullptr });
+    auto const* m = win16::kernel::register_module({ .name = name, .win_main = main });
     return win16::kernel::start_task(*m, cmdline, SW_SHOWNORMAL);
 }
 

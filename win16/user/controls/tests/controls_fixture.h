@@ -110,7 +110,7 @@ protected:
         g_host = 0;
         win16::user::set_screen_size(160, 120);
         win16::user::register_system_controls();
-        auto const* m = win16::kernel::register_module({ "CtlHost", host_main, nullptr });
+        auto const* m = win16::kernel::register_module({ .name = "CtlHost", .win_main = host_main });
         m_task = win16::kernel::start_task(*m, "", SW_SHOWNORMAL);
         settle();
         ASSERT_NE(g_host, 0);

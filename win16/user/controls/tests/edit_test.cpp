@@ -1,7 +1,10 @@
 // EDIT (single line): typing and editing keys, the text limit, selections, case conversion,
 // text reads with their limit, and the notifications a change sends.
 #include "controls_fixture.h"
+#include "win16/kernel/code_page.h"
 #include "win16/user/controls/caret.h"
+#include "win16/user/input.h"
+#include "win16/user/keyboard.h"
 
 #include <algorithm>
 #include <cstring>
@@ -71,6 +74,82 @@ TEST_F(EditTest, TypingReplacesTheSelection)
     EXPECT_EQ(selection(e), MAKELONG(0, 1)) << "EM_GETSEL gives the smaller end first";
     key(VK_BACK, '\b');
     EXPECT_EQ(text_of(e), ":");
+}
+
+TEST_F(EditTest, ShiftWithTheCaretKeysAndTheMouseExtendsTheSelection)
+{
+    struct Row {
+        WORD caret;
+        char const* keys;
+        DWORD selection; // MAKELONG(smaller end, larger end)
+    } const rows[] = {
+        { 1, "SHIFT+RIGHT", MAKELONG(1, 2) },
+        { 3, "SHIFT+LEFT", MAKELONG(2, 3) },
+        { 2, "SHIFT+HOME", MAKELONG(0, 2) },
+        { 2, "SHIFT+END", MAKELONG(2, 6) },
+        { 0, "SHIFT+END", MAKELONG(0, 6) },
+        { 2, "RIGHT", MAKELONG(3, 3) },
+    };
+    HWND e = make("EDIT", "", WS_BORDER | ES_AUTOHSCROLL, 10, 10, 100, 20, 120);
+    SetFocus(e);
+    settle();
+    for (auto const& r : rows) {
+        SCOPED_TRACE(r.keys);
+        SetWindowText(e, "abcdef");
+        SendMessage(e, EM_SETSEL, 0, MAKELPARAM(r.caret, r.caret));
+        win16::user::press_keys(*win16::user::parse_key_combo(r.keys));
+        settle();
+        EXPECT_EQ(selection(e), r.selection);
+    }
+    // Shift+Home, then typing replaces what it selected; Shift+Right twice grows one selection.
+    SetWindowText(e, "A:\\");
+    SendMessage(e, EM_SETSEL, 0, MAKELPARAM(3, 3));
+    win16::user::press_keys(*win16::user::parse_key_combo("SHIFT+HOME"));
+    type("b:");
+    EXPECT_EQ(text_of(e), "b:");
+    SendMessage(e, EM_SETSEL, 0, MAKELPARAM(0, 0));
+    win16::user::key_down(VK_SHIFT);
+    win16::user::press_keys({ VK_RIGHT });
+    win16::user::press_keys({ VK_RIGHT });
+    win16::user::key_up(VK_SHIFT);
+    settle();
+    EXPECT_EQ(selection(e), MAKELONG(0, 2));
+    // A click puts the caret down; a Shift+click keeps the other end.
+    SetWindowText(e, "abcdef");
+    click(at(e, 2, 10));
+    EXPECT_EQ(selection(e), MAKELONG(0, 0));
+    win16::user::key_down(VK_SHIFT);
+    settle();
+    click(at(e, 80, 10));
+    win16::user::key_up(VK_SHIFT);
+    settle();
+    EXPECT_EQ(selection(e), MAKELONG(0, 6));
+}
+
+TEST_F(EditTest, ADoubleByteCharacterIsTypedSteppedOverAndDeletedWhole)
+{
+    win16::set_session_code_page(950);
+    HWND e = make("EDIT", "", WS_BORDER | ES_AUTOHSCROLL, 10, 10, 100, 20, 120);
+    SetFocus(e);
+    settle();
+    // 中 is A4 A4 in Big5; the lead byte alone does not go in.
+    win16::user::text_input("a\xE4\xB8\xAD" "b");
+    settle();
+    EXPECT_EQ(text_of(e), "a\xA4\xA4" "b");
+    key(VK_LEFT);
+    key(VK_LEFT);
+    EXPECT_EQ(selection(e), MAKELONG(1, 1)) << "the caret stepped over both bytes";
+    key(VK_RIGHT);
+    EXPECT_EQ(selection(e), MAKELONG(3, 3));
+    key(VK_BACK, '\b');
+    EXPECT_EQ(text_of(e), "ab");
+    win16::user::text_input("\xE4\xB8\xAD");
+    settle();
+    key(VK_HOME);
+    key(VK_RIGHT);
+    key(VK_DELETE);
+    EXPECT_EQ(text_of(e), "ab");
+    win16::set_session_code_page(1252);
 }
 
 TEST_F(EditTest, SetSelClampsAndTakesMinusOneAsTheEnd)

@@ -1,0 +1,298 @@
+// The window as a person uses it, under a virtual X server with a window manager, driven by
+// real X input (xdotool): typing reaches the programs, mnemonics work, the media menu
+// changes disks, and what was done replays headless to the same machine.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool on_path(char const* tool)
+{
+    std::string cmd = std::string("command -v ") + tool + " >/dev/null 2>&1";
+    return std::system(cmd.c_str()) == 0;
+}
+
+std::string sh_word(std::string const& s) { return "'" + s + "'"; }
+
+std::string read_file(fs::path const& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// Starts a program with extra environment and stdout to a file; returns its pid.
+pid_t spawn(std::vector<std::string> args, std::vector<std::string> env_add, fs::path const& out = {})
+{
+    pid_t pid = fork();
+    if (pid == 0) {
+        for (auto& e : env_add)
+            putenv(e.data());
+        if (!out.empty()) {
+            if (FILE* f = std::fopen(out.c_str(), "w")) {
+                dup2(fileno(f), 1);
+                dup2(fileno(f), 2);
+            }
+        } else {
+            freopen("/dev/null", "w", stdout);
+            freopen("/dev/null", "w", stderr);
+        }
+        std::vector<char*> argv;
+        for (auto& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    return pid;
+}
+
+// Stopped and reaped however the test ends.
+class Child {
+public:
+    Child() = default;
+    explicit Child(pid_t pid)
+        : m_pid(pid)
+    {
+    }
+    Child(Child&& o) noexcept
+        : m_pid(o.m_pid)
+    {
+        o.m_pid = -1;
+    }
+    Child& operator=(Child&& o) noexcept
+    {
+        stop();
+        m_pid = o.m_pid;
+        o.m_pid = -1;
+        return *this;
+    }
+    ~Child() { stop(); }
+    int stop()
+    {
+        if (m_pid <= 0)
+            return -1;
+        kill(m_pid, SIGTERM);
+        int status = 0;
+        waitpid(m_pid, &status, 0);
+        m_pid = -1;
+        return status;
+    }
+
+private:
+    pid_t m_pid = -1;
+};
+
+// An X server with openbox on it, and a fresh machine, for one test.
+class WindowInput : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char const* b = std::getenv("Q472_BIN");
+        if (!b || !fs::exists(b))
+            GTEST_SKIP() << "Q472_BIN does not name the built tool";
+        bin = b;
+        bool ci = std::getenv("CI") && std::string(std::getenv("CI")) == "true";
+        for (char const* tool : { "Xvfb", "openbox", "xdotool" })
+            if (!on_path(tool)) {
+                if (ci)
+                    FAIL() << tool << " is needed for the window tests (tools/bootstrap.sh installs it)";
+                GTEST_SKIP() << tool << " is not installed";
+            }
+        dir = fs::temp_directory_path()
+            / ("q472-window-input-" + std::to_string(::getpid()) + "-"
+                + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        machine = dir / "pc";
+        ASSERT_EQ(std::system((sh_word(bin) + " --machine " + sh_word(machine.string()) + " new >/dev/null").c_str()), 0);
+
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        xvfb = Child(spawn({ "Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x1024x24", "-nolisten",
+            "tcp" }, {}));
+        close(fds[1]);
+        char number[16] = {};
+        ssize_t got = read(fds[0], number, sizeof number - 1);
+        close(fds[0]);
+        ASSERT_GT(got, 0) << "Xvfb did not start";
+        display = ":" + std::string(number, std::strcspn(number, "\n"));
+        wm = Child(spawn({ "openbox" }, { "DISPLAY=" + display }));
+        usleep(300'000);
+    }
+
+    void TearDown() override
+    {
+        tool.stop();
+        wm.stop();
+        xvfb.stop();
+        std::error_code ec;
+        if (!dir.empty())
+            fs::remove_all(dir, ec);
+    }
+
+    // Starts a window session with --log into log.txt.
+    void start(std::vector<std::string> args)
+    {
+        std::vector<std::string> argv { bin, "--machine", machine.string(), "--log" };
+        argv.insert(argv.end(), args.begin(), args.end());
+        tool = Child(spawn(argv, { "DISPLAY=" + display, "SDL_RENDER_DRIVER=software" }, dir / "log.txt"));
+    }
+
+    std::string log() const { return read_file(dir / "log.txt"); }
+
+    // Polls the log until it holds `text`.
+    bool log_shows(std::string const& text, int tenths = 150) const
+    {
+        for (int i = 0; i < tenths; ++i) {
+            if (log().find(text) != std::string::npos)
+                return true;
+            usleep(100'000);
+        }
+        return false;
+    }
+
+    int x(std::string const& args) const
+    {
+        return std::system(("DISPLAY=" + display + " xdotool " + args + " >/dev/null 2>&1").c_str());
+    }
+
+    // Waits for the window and gives it the keyboard.
+    void focus_window()
+    {
+        for (int i = 0; i < 100 && x("search --name '^Q472 '") != 0; ++i)
+            usleep(100'000);
+        ASSERT_EQ(x("search --name '^Q472 ' windowfocus --sync"), 0);
+        usleep(200'000);
+    }
+
+    // Keys one at a time, with a pause for the session to take each.
+    void keys(std::string const& names) { ASSERT_EQ(x("key --delay 60 " + names), 0); usleep(300'000); }
+    void type(std::string const& text) { ASSERT_EQ(x("type --delay 60 " + sh_word(text)), 0); usleep(300'000); }
+
+    // Closes the window as SIGTERM asks SDL to, and returns the wait status.
+    int close_window() { return tool.stop(); }
+
+    std::string bin;
+    fs::path dir;
+    fs::path machine;
+    std::string display;
+    Child xvfb;
+    Child wm;
+    Child tool;
+};
+
+TEST_F(WindowInput, TypedSourcePathReachesTheInstaller)
+{
+    start({ "install" });
+    ASSERT_TRUE(log_shows("task: start INSTALL")) << log();
+    focus_window();
+    // The field holds A:\; select it all and type another path over it, with Backspace.
+    keys("End shift+Home");
+    type("C:\\NOWHERX");
+    keys("BackSpace");
+    type("E");
+    keys("Return");
+    EXPECT_TRUE(log_shows("box: Vistrel Q472 Installer | The Vistrel Q472 files not found")) << log();
+    // Enter answers the box; Alt+C is the dialog's Cancel mnemonic.
+    keys("Return");
+    keys("alt+c");
+    EXPECT_TRUE(log_shows("task: end INSTALL")) << log();
+    int status = close_window();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+TEST_F(WindowInput, MediaMenuChangesTheDiskInA)
+{
+    start({ "install" });
+    ASSERT_TRUE(log_shows("task: start INSTALL")) << log();
+    focus_window();
+    // Right Ctrl+M opens the menu; the last two entries are Eject and Screenshot.
+    keys("Control_R+m");
+    keys("Up Up Return");
+    int status = close_window();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    std::string state = read_file(machine / "state.ini");
+    EXPECT_NE(state.find("a="), std::string::npos) << state;
+    EXPECT_EQ(state.find("a=utility"), std::string::npos) << state;
+}
+
+// Every file under C/ and the drive state, with contents, for comparing two machines.
+std::string machine_files(fs::path const& root)
+{
+    std::vector<std::string> out;
+    for (auto const& e : fs::recursive_directory_iterator(root / "C"))
+        if (e.is_regular_file())
+            out.push_back(fs::relative(e.path(), root).string() + "\n" + read_file(e.path()));
+    std::sort(out.begin(), out.end());
+    std::string all;
+    for (auto const& s : out)
+        all += s + "\n";
+    std::string state = read_file(root / "state.ini");
+    auto drives = state.find("[drives]");
+    return all + (drives == std::string::npos ? "" : state.substr(drives));
+}
+
+TEST_F(WindowInput, RecordedSessionReplaysHeadlessToTheSameMachine)
+{
+    fs::path copy = dir / "copy";
+    fs::copy(machine, copy, fs::copy_options::recursive);
+    fs::path script = dir / "done.q472";
+    start({ "install", "--record", script.string() });
+    ASSERT_TRUE(log_shows("task: start INSTALL")) << log();
+    focus_window();
+    keys("End shift+Home");
+    type("A:\\");
+    keys("Return");
+    ASSERT_TRUE(log_shows("successfully installed")) << log();
+    keys("Return");
+    ASSERT_TRUE(log_shows("task: end INSTALL")) << log();
+    int status = close_window();
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    std::string recorded = read_file(script);
+    EXPECT_NE(recorded.find("type A:\\"), std::string::npos) << recorded;
+    EXPECT_NE(recorded.find("key ENTER"), std::string::npos) << recorded;
+
+    std::string replay = sh_word(bin) + " --machine " + sh_word(copy.string()) + " install --script " + sh_word(script.string())
+        + " >" + sh_word((dir / "replay.txt").string()) + " 2>&1";
+    ASSERT_EQ(std::system(replay.c_str()), 0) << read_file(dir / "replay.txt") << "\n" << recorded;
+    EXPECT_TRUE(fs::exists(copy / "C" / "WINDOWS" / "SYSTEM" / "VQ472A.EXE"));
+    EXPECT_EQ(machine_files(copy), machine_files(machine)) << recorded;
+}
+
+}
+
+namespace {
+
+// Headless commands never load the window's libraries: SDL is only in its shared object.
+TEST(WindowLibrary, HeadlessCommandsDoNotLoadSdl)
+{
+    char const* bin = std::getenv("Q472_BIN");
+    if (!bin || !fs::exists(bin))
+        GTEST_SKIP() << "Q472_BIN does not name the built tool";
+    fs::path out = fs::temp_directory_path() / ("q472-ld-" + std::to_string(::getpid()) + ".txt");
+    std::string cmd = "LD_DEBUG=files '" + std::string(bin) + "' help >/dev/null 2>'" + out.string() + "'";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    std::string loaded = read_file(out);
+    fs::remove(out);
+    EXPECT_NE(loaded.find("libc.so"), std::string::npos) << "LD_DEBUG gave no list";
+    EXPECT_EQ(loaded.find("libSDL2"), std::string::npos);
+    EXPECT_EQ(loaded.find("libX11"), std::string::npos);
+}
+
+}

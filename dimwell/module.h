@@ -1,0 +1,10 @@
+// DIMWELL.EXE as the loader knows it.
+#pragma once
+
+#include "win16/kernel/module.h"
+
+namespace dimwell {
+
+extern win16::kernel::Module const DimwellModule;
+
+}
