@@ -11,7 +11,7 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$here/build-fuzz"
 
 targets=()
-while read -r t; do targets+=("$t"); done < <(sed -n 's/^ *\([a-z_]*\):[a-z0-9_]*)\{0,1\}$/\1/p' "$here/fuzz/CMakeLists.txt")
+while read -r t; do targets+=("$t"); done < <(sed -n 's/^ *\([a-z0-9_]*\):[a-z0-9_]*)\{0,1\}$/\1/p' "$here/fuzz/CMakeLists.txt")
 
 chosen=("${targets[@]}")
 seconds=60
