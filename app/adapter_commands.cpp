@@ -126,12 +126,14 @@ namespace {
 
     int monitor_info_from_file(std::string const& path)
     {
-        std::string error;
-        auto read = read_edid_file(path, error);
+        std::string error, warning;
+        auto read = read_edid_file(path, error, warning);
         if (!read) {
             std::fprintf(stderr, "q472 monitor-info: --edid %s\n", error.c_str());
             return ExitUsage;
         }
+        if (!warning.empty())
+            std::fprintf(stderr, "q472 monitor-info: warning: %s\n", warning.c_str());
         std::vector<std::uint8_t> bytes(read->begin(), read->end());
         // The monitor's EEPROM is 256 bytes when the file holds an extension block, else 128.
         bytes.resize(bytes.size() >= 256 ? 256 : 128);

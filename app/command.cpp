@@ -6,8 +6,11 @@
 #include "pc/machine_dir.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <unistd.h>
 
 namespace app {
 
@@ -31,6 +34,7 @@ Command const* find_command(std::string_view name)
 
 static OptionSpec const GlobalOptions[] = {
     { "machine", true, "the simulated PC's directory" },
+    { "no-save", false, "run on the machine as it is and save nothing back" },
 };
 static OptionSpec const SessionOptions[] = {
     { "headless", false, "run without a window" },
@@ -57,21 +61,101 @@ std::filesystem::path template_root()
     return run_time_files().template_dir;
 }
 
+bool Context::lock_machine()
+{
+    if (lock)
+        return true;
+    std::string error;
+    std::string holder = "'q472 " + std::string(command ? command->name : "") + "' (process "
+        + std::to_string(::getpid()) + ")";
+    lock = pc::MachineDir::lock(machine_path, holder, error);
+    if (!lock) {
+        std::fprintf(stderr, "q472: %s\n", error.c_str());
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+    // --no-save: the command runs on a copy, so that nothing it does (drive C's files, the
+    // floppies, the registers) reaches the machine.
+    bool make_scratch_copy(
+        std::filesystem::path const& root, std::filesystem::path& out, std::shared_ptr<void>& holder, std::string& error)
+    {
+        namespace fs = std::filesystem;
+        std::error_code ec;
+        std::string pattern = (fs::temp_directory_path(ec) / "q472-no-save-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) {
+            error = "--no-save: cannot make a scratch copy in " + fs::temp_directory_path(ec).string() + ": "
+                + std::strerror(errno);
+            return false;
+        }
+        auto* dir = new fs::path(pattern);
+        holder = std::shared_ptr<void>(dir, [](void* p) {
+            auto* d = static_cast<fs::path*>(p);
+            std::error_code e;
+            fs::remove_all(*d, e);
+            delete d;
+        });
+        out = fs::path(pattern) / "machine";
+        fs::copy(root, out, fs::copy_options::recursive | fs::copy_options::copy_symlinks, ec);
+        if (ec) {
+            error = "--no-save: cannot copy " + root.string() + ": " + ec.message();
+            return false;
+        }
+        return true;
+    }
+
+}
+
 std::unique_ptr<pc::MachineDir> Context::open_machine()
 {
+    if (!lock_machine())
+        return nullptr;
     std::string error;
-    if (!machine_given && !std::filesystem::exists(machine_path)) {
-        if (!pc::MachineDir::create(machine_path, new_machine_profile(), template_root(), error)
-            || !finish_template(machine_path, new_machine_profile(), error)) {
-            std::fprintf(stderr, "q472: %s\n", error.c_str());
-            return nullptr;
-        }
-    }
-    auto dir = pc::MachineDir::open(machine_path, error);
-    if (!dir) {
+    auto fail = [&] {
         std::fprintf(stderr, "q472: %s\n", error.c_str());
         return nullptr;
+    };
+    if (opened_root.empty()) {
+        std::error_code ec;
+        if (!machine_given && !std::filesystem::exists(std::filesystem::symlink_status(machine_path, ec))) {
+            auto const staging = pc::MachineDir::staging_path(machine_path);
+            std::filesystem::remove_all(staging, ec);
+            bool made = pc::MachineDir::create(staging, new_machine_profile(), template_root(), error)
+                && finish_template(staging, new_machine_profile(), error)
+                && pc::MachineDir::move_into_place(staging, machine_path, error);
+            if (!made) {
+                std::filesystem::remove_all(staging, ec);
+                return fail();
+            }
+            std::fprintf(stderr, "q472: made the default machine in %s\n", machine_path.string().c_str());
+        }
+        auto dir = pc::MachineDir::open(machine_path, error);
+        if (!dir)
+            return fail();
+        // Every machine file is checked on the machine itself, so that a message names it.
+        if (!dir->make_machine(error))
+            return fail();
+        // The tool's machines always hold the EDID their machine.ini names ('new' writes it);
+        // one gone missing is a damaged machine, not a monitor without DDC.
+        if (auto const& edid = dir->profile().monitor_edid; !edid.empty()) {
+            std::error_code ec;
+            if (!std::filesystem::exists(std::filesystem::symlink_status(machine_path / edid, ec))) {
+                error = (machine_path / edid).string()
+                    + ": no such file ([monitor] edid= in machine.ini names it); give the monitor one with "
+                      "'q472 edid FILE', or set edid=none for a monitor without DDC";
+                return fail();
+            }
+        }
+        opened_root = machine_path;
+        if (no_save && !make_scratch_copy(machine_path, opened_root, scratch, error))
+            return fail();
     }
+    auto dir = pc::MachineDir::open(opened_root, error);
+    if (!dir)
+        return fail();
     return std::make_unique<pc::MachineDir>(std::move(*dir));
 }
 
@@ -183,6 +267,8 @@ std::optional<int> parse_command_line(std::vector<std::string> const& argv, Cont
         if (name == "machine") {
             ctx.machine_path = *value;
             ctx.machine_given = true;
+        } else if (name == "no-save") {
+            ctx.no_save = true;
         } else if (name == "headless") {
             ctx.headless = true;
         } else if (name == "script") {
@@ -240,27 +326,48 @@ void print_help(FILE* out)
     }
     std::fprintf(out,
         "\n"
+        "'q472 help COMMAND' (or 'q472 COMMAND --help') prints a command's own help, 'q472 help\n"
+        "script' the script language and the programs' control IDs; 'q472 --version'.\n"
+        "\n"
         "options:\n"
         "  --machine DIR     the simulated PC (default %s)\n"
+        "  --no-save         run on the machine as it is and save nothing back (without it a\n"
+        "                    failing script keeps what it did)\n"
         "  --headless        run a session without a window\n"
         "  --script FILE     run a session from a script (implies --headless)\n"
         "  --screenshot FILE save the screen as PNG when the session ends\n"
         "  --log             print one line per event (message boxes, tasks, sessions, DPMS)\n"
         "  --record FILE     write what you do in the window as a script that replays headless\n"
         "\n"
-        "exit codes: 0 done, 1 the command failed, 2 usage, 3 machine directory,\n"
+        "in the window (closing it closes Windows and saves the machine):\n"
+        "  a click           takes the keyboard and mouse (Alt+Tab, Alt+F4 go to Windows)\n"
+        "  Right Ctrl        lets them go (and leaves full screen), or takes them back\n"
+        "  Right Ctrl+F      full screen on or off\n"
+        "  Right Ctrl+M      the media menu: floppies for A: and B:, Eject, Screenshot\n"
+        "  Right Ctrl+S      save a screenshot (./q472-screenshot-N.png); Ctrl+F12 too\n"
+        "One command at a time per machine.\n"
+        "\n"
+        "exit codes: 0 done, 1 the command failed, 2 usage, 3 machine (missing, bad or in use),\n"
         "            4 no display for a window, 5 a task never yielded\n",
         pc::MachineDir::default_path().string().c_str());
 }
 
 int run(std::vector<std::string> const& argv)
 {
-    // --help and -h anywhere before a DOS command line ask for the help, as users expect.
+    // --help and -h anywhere before a DOS command line ask for the help, as users expect:
+    // the command's own when a command word came before them.
+    Command const* named = nullptr;
     for (auto const& a : argv) {
-        if (auto const* c = find_command(a); c && c->dos_line)
-            break;
+        if (auto const* c = find_command(a); c && !named) {
+            named = c;
+            if (c->dos_line)
+                break;
+        }
         if (a == "--help" || a == "-h") {
-            print_help(stdout);
+            if (named)
+                print_command_help(*named, stdout);
+            else
+                print_help(stdout);
             return ExitOk;
         }
         if (a == "--version") {

@@ -11,10 +11,7 @@
 #include <string_view>
 #include <vector>
 
-namespace pc {
-class Machine;
-class MachineDir;
-}
+#include "pc/machine_dir.h"
 
 namespace app {
 
@@ -63,6 +60,8 @@ struct Context {
     std::optional<std::string> script;
     std::optional<std::string> screenshot;
     bool log = false;
+    // Run on the machine as it is and save nothing back.
+    bool no_save = false;
     // The command's own options and its words.
     std::map<std::string, std::string, std::less<>> values;
     std::vector<std::string> flags;
@@ -71,14 +70,36 @@ struct Context {
     bool has_flag(std::string_view f) const;
     std::optional<std::string> value(std::string_view name) const;
 
-    // Opens the machine directory, creating the default machine on first use. Prints the
-    // reason and returns nullptr for a missing or invalid directory (exit 3).
+    // Opens the machine directory, creating the default machine on first use (and saying so
+    // on stderr). The machine is locked for this process first; with --no-save what is
+    // opened is a scratch copy, removed at exit. Prints the reason and returns nullptr for a
+    // missing, invalid or locked machine (exit 3).
     std::unique_ptr<pc::MachineDir> open_machine();
+    // Takes the machine's lock for this process (once); false after printing who holds it.
+    bool lock_machine();
+
+    // Where open_machine found the machine (a scratch copy with --no-save, removed with the
+    // last copy of the context), and the machine's lock, held as long as the context.
+    std::filesystem::path opened_root;
+    std::shared_ptr<void> scratch;
+    std::shared_ptr<pc::MachineDir::Lock> lock;
 };
 
 // Parses argv into a context: exit code and message on a usage error, nullopt when fine.
 std::optional<int> parse_command_line(std::vector<std::string> const& argv, Context& ctx);
 void print_help(FILE* out);
+// One command's help: usage, options, exit codes and an example.
+void print_command_help(Command const& command, FILE* out);
+// The script language reference, with each program's control IDs by name.
+void print_script_help(FILE* out);
+
+// The details a command's own help adds to its summary.
+struct CommandHelp {
+    std::string_view name;
+    std::string_view details; // what the options and words mean, exit codes of its own
+    std::string_view example;
+};
+CommandHelp const* command_help(std::string_view name);
 int run(std::vector<std::string> const& argv);
 
 // Where the built-in machine template lives (Q472_TEMPLATE, else the run-time files' one).

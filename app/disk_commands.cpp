@@ -5,8 +5,10 @@
 #include "pc/dos/dos_name.h"
 #include "pc/dos/fat_volume.h"
 #include "pc/dos/floppy_image.h"
+#include "pc/file_io.h"
 #include "pc/machine_dir.h"
 
+#include <cctype>
 #include <cstdio>
 #include <fstream>
 
@@ -27,9 +29,9 @@ bool drive_word(std::string const& w, char& drive)
 
 int save_state(pc::MachineDir& dir)
 {
-    if (!dir.state().save((dir.root() / "state.ini").string())) {
-        std::fprintf(
-            stderr, "q472 disk: %s: cannot be written\n", (dir.root() / "state.ini").string().c_str());
+    std::string error;
+    if (!dir.state().save((dir.root() / "state.ini").string(), &error)) {
+        std::fprintf(stderr, "q472 disk: %s\n", error.c_str());
         return ExitMachine;
     }
     return ExitOk;
@@ -70,26 +72,8 @@ std::optional<std::vector<std::uint8_t>> read_image_file(fs::path const& p, std:
 // Writes through a temporary file beside the target, so a failure leaves no half file.
 bool write_whole(fs::path const& target, std::span<std::uint8_t const> bytes, std::string& error)
 {
-    fs::path temp = target;
-    temp += ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<char const*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        if (!out.flush()) {
-            std::error_code ec;
-            fs::remove(temp, ec);
-            error = target.string() + ": cannot be written";
-            return false;
-        }
-    }
-    std::error_code ec;
-    fs::rename(temp, target, ec);
-    if (ec) {
-        fs::remove(temp, ec);
-        error = target.string() + ": cannot be written: " + ec.message();
-        return false;
-    }
-    return true;
+    return pc::write_file_atomically(
+        target, std::string_view(reinterpret_cast<char const*>(bytes.data()), bytes.size()), error);
 }
 
 bool valid_id(std::string const& id)
@@ -235,6 +219,11 @@ int cmd_disk(Context& ctx)
         // A final A: or B: names the drive; the words before it are the disk's id or label.
         if (!words.empty() && drive_word(words.back(), drive))
             words.pop_back();
+        else if (!words.empty() && words.back().size() == 2 && words.back()[1] == ':'
+            && std::isalpha(static_cast<unsigned char>(words.back()[0]))) {
+            std::fprintf(stderr, "q472 disk insert: %s: only A: or B: take a floppy\n", words.back().c_str());
+            return ExitFailure;
+        }
         if (words.empty())
             return usage();
     } else {

@@ -2,6 +2,7 @@
 // reads its EEPROM image at the next command; the power state is not touched.
 #include "app/command.h"
 #include "app/edid_file.h"
+#include "pc/file_io.h"
 #include "pc/ini.h"
 #include "pc/machine_dir.h"
 
@@ -17,24 +18,6 @@ namespace {
 
 constexpr char DefaultEdidName[] = "monitor.edid";
 
-// Writes through a temporary file and a rename, so a failed write leaves the old EDID.
-bool replace_file(fs::path const& target, std::vector<char> const& bytes)
-{
-    fs::path tmp = target;
-    tmp += ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        if (!out)
-            return false;
-    }
-    std::error_code ec;
-    fs::rename(tmp, target, ec);
-    if (ec)
-        fs::remove(tmp, ec);
-    return !ec;
-}
-
 int cmd_edid(Context& ctx)
 {
     bool const from_host = ctx.has_flag("from-host");
@@ -43,13 +26,16 @@ int cmd_edid(Context& ctx)
                                        : "q472 edid: expected one EDID FILE, or --from-host [CONNECTOR]\n");
         return ExitUsage;
     }
-    std::string error;
+    std::string error, warning;
     auto read = from_host ? read_host_edid(ctx.args.empty() ? "" : ctx.args[0], error)
-                          : read_edid_file(ctx.args[0], error);
+                          : read_edid_file(ctx.args[0], error, warning);
     if (!read) {
         std::fprintf(stderr, "q472 edid: %s\n", error.c_str());
         return from_host ? ExitFailure : ExitUsage;
     }
+    if (!warning.empty())
+        std::fprintf(stderr, "q472 edid: warning: %s\n", warning.c_str());
+    // Kept as given; the monitor's EEPROM takes its first 256 bytes.
     std::vector<char> const& bytes = *read;
 
     auto dir = ctx.open_machine();
@@ -57,19 +43,17 @@ int cmd_edid(Context& ctx)
         return ExitMachine;
     std::string name = dir->profile().monitor_edid;
     fs::path const machine_ini = dir->root() / "machine.ini";
+    std::optional<pc::Ini> named_now;
     if (name.empty()) {
         // A monitor without DDC gets one: the EDID file is named in machine.ini from now on.
         name = DefaultEdidName;
-        auto ini = pc::Ini::load(machine_ini.string());
+        auto ini = pc::Ini::load(machine_ini.string(), &error);
         if (!ini) {
-            std::fprintf(stderr, "q472 edid: %s: cannot be read\n", machine_ini.string().c_str());
+            std::fprintf(stderr, "q472 edid: %s\n", error.c_str());
             return ExitMachine;
         }
         ini->set("monitor", "edid", name);
-        if (!ini->save(machine_ini.string())) {
-            std::fprintf(stderr, "q472 edid: %s: cannot be written\n", machine_ini.string().c_str());
-            return ExitMachine;
-        }
+        named_now = std::move(ini);
     }
     fs::path const rel(name);
     if (rel.has_parent_path() || !rel.has_filename() || rel.filename() == "." || rel.filename() == "..") {
@@ -79,8 +63,13 @@ int cmd_edid(Context& ctx)
         return ExitMachine;
     }
     fs::path const target = dir->root() / rel;
-    if (!replace_file(target, bytes)) {
-        std::fprintf(stderr, "q472 edid: %s: cannot be written\n", target.string().c_str());
+    if (!pc::write_file_atomically(target, std::string_view(bytes.data(), bytes.size()), error)) {
+        std::fprintf(stderr, "q472 edid: %s\n", error.c_str());
+        return ExitMachine;
+    }
+    // machine.ini names the file only once it is there.
+    if (named_now && !named_now->save(machine_ini.string(), &error)) {
+        std::fprintf(stderr, "q472 edid: %s\n", error.c_str());
         return ExitMachine;
     }
     return ExitOk;

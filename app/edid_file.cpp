@@ -1,5 +1,6 @@
 // The EDID FILE that edid, new --edid and monitor-info --edid take from the host.
 #include "app/edid_file.h"
+#include "pc/file_io.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -11,30 +12,26 @@
 
 namespace app {
 
-std::optional<std::vector<char>> read_edid_file(std::string const& path, std::string& error)
+std::optional<std::vector<char>> read_edid_file(std::string const& path, std::string& error, std::string& warning)
 {
-    std::error_code ec;
-    // A directory opens like a file on Linux and fails only when read, so it is refused first.
-    if (std::filesystem::is_directory(path, ec)) {
-        error = path + ": is a directory; name an EDID file";
+    // Read to the end (the kernel's DRM edid files report a size of 0), never past 64 KiB.
+    auto read = pc::read_file_bounded(path, 64 * 1024);
+    if (!read) {
+        error = read.error + "; name an EDID file of 128 bytes to 64 KiB";
         return std::nullopt;
     }
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) {
-        error = path + ": cannot be read: " + std::strerror(errno);
-        return std::nullopt;
-    }
-    std::vector<char> bytes;
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
-        bytes.insert(bytes.end(), buf, buf + n);
-    bool const failed = std::ferror(f) != 0;
-    int const read_errno = errno;
-    std::fclose(f);
-    if (failed) {
-        error = path + ": cannot be read: " + std::strerror(read_errno);
-        return std::nullopt;
+    std::vector<char> bytes(read.bytes.begin(), read.bytes.end());
+    warning.clear();
+    if (bytes.size() >= 128) {
+        static constexpr unsigned char Header[8] = { 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00 };
+        unsigned sum = 0;
+        for (size_t i = 0; i < 128; ++i)
+            sum += static_cast<unsigned char>(bytes[i]);
+        if (std::memcmp(bytes.data(), Header, sizeof Header) != 0)
+            warning = path + ": the first block has no EDID header (00 FF FF FF FF FF FF 00); taken as it is";
+        else if (sum % 256 != 0)
+            warning = path + ": the first block's checksum is wrong (the bytes add up to "
+                + std::to_string(sum % 256) + " modulo 256, not 0); taken as it is";
     }
     if (bytes.size() < 128) {
         error = path + ": " + std::to_string(bytes.size()) + " bytes; an EDID block has at least 128";

@@ -8,9 +8,11 @@
 
 namespace app {
 
-// The file's bytes when it can be read and holds at least one 128-byte block; otherwise
-// nullopt, with error saying why, starting with the path (a usage error, exit 2).
-std::optional<std::vector<char>> read_edid_file(std::string const& path, std::string& error);
+// The file's bytes when it is a regular file of 128 bytes to 64 KiB; otherwise nullopt,
+// with error saying why, starting with the path (a usage error, exit 2). A first block
+// with a bad header or checksum is still taken (a monitor may send one): `warning` then
+// says what is wrong with it.
+std::optional<std::vector<char>> read_edid_file(std::string const& path, std::string& error, std::string& warning);
 
 // The EDID of a monitor connected to this computer, from the kernel's DRM connectors
 // (/sys/class/drm/CONNECTOR/status and edid; Q472_DRM_ROOT names another root, for tests).

@@ -28,6 +28,7 @@ void EventLog::task_started(std::string_view module, std::string_view cmdline)
 }
 
 void EventLog::task_ended(std::string_view module, int code) { line("task: end " + utf8(module) + " " + std::to_string(code)); }
+void EventLog::task_closed(std::string_view module) { line("task: end " + utf8(module) + " closed"); }
 
 void EventLog::session_started(int width, int height, std::string_view colours, std::string_view rate)
 {

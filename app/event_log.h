@@ -19,6 +19,7 @@ public:
     void message_box(std::string_view caption, std::string_view text) override;
     void task_started(std::string_view module, std::string_view cmdline) override;
     void task_ended(std::string_view module, int code) override;
+    void task_closed(std::string_view module) override;
     void session_started(int width, int height, std::string_view colours, std::string_view rate) override;
     void session_ended() override;
     void dos_line(std::string_view line) override;

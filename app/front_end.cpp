@@ -454,9 +454,7 @@ RunEnd run_front_end(FrontEndTarget target, ScreenSink& sink)
             break;
         // Input and due timers are worked off before anything is shown; a busy session
         // still shows a frame about every 16 ms.
-        auto r = pacer.run(16);
-        if (r.outcome == host::RunOutcome::Watchdog)
-            return { ExitWatchdog, r.task };
+        pacer.run(16);
         if (session.pending() != host::Ending::None && !session.finish_pending())
             break;
         if (session.generation() != generation) {

@@ -42,9 +42,10 @@ struct FrontEndTarget {
     std::optional<std::string> record;
 };
 
-// Runs until the user closes the window (ExitOk), Windows ends (ExitOk) or the watchdog
-// fires (ExitWatchdog). Frames are made only when the picture, the cursor or the monitor's
-// state changed; between host events the loop sleeps until the next timer is due.
+// Runs until the user closes the window or Windows ends (ExitOk); a task that never yields
+// ends the process in the watchdog (ExitWatchdog). Frames are made only when the picture,
+// the cursor or the monitor's state changed; between host events the loop sleeps until the
+// next timer is due.
 RunEnd run_front_end(FrontEndTarget target, ScreenSink& sink);
 
 }

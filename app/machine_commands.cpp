@@ -2,6 +2,7 @@
 #include "app/command.h"
 #include "app/edid_file.h"
 #include "app/machine_template.h"
+#include "pc/file_io.h"
 #include "pc/machine_dir.h"
 
 #include <cstdio>
@@ -13,10 +14,26 @@ namespace app {
 
 namespace {
 
-int cmd_help(Context&)
+int cmd_help(Context& ctx)
 {
-    print_help(stdout);
-    return ExitOk;
+    if (ctx.args.empty()) {
+        print_help(stdout);
+        return ExitOk;
+    }
+    if (ctx.args.size() > 1) {
+        std::fprintf(stderr, "q472 help: name one command, or 'script'\n");
+        return ExitUsage;
+    }
+    if (ctx.args[0] == "script") {
+        print_script_help(stdout);
+        return ExitOk;
+    }
+    if (auto const* c = find_command(ctx.args[0])) {
+        print_command_help(*c, stdout);
+        return ExitOk;
+    }
+    std::fprintf(stderr, "q472 help: unknown command '%s' (see 'q472 help')\n", ctx.args[0].c_str());
+    return ExitUsage;
 }
 
 int cmd_new(Context& ctx)
@@ -65,12 +82,14 @@ int cmd_new(Context& ctx)
     }
     std::vector<char> edid;
     if (auto v = ctx.value("edid")) {
-        std::string error;
-        auto read = read_edid_file(*v, error);
+        std::string error, warning;
+        auto read = read_edid_file(*v, error, warning);
         if (!read) {
             std::fprintf(stderr, "q472 new: --edid %s\n", error.c_str());
             return ExitUsage;
         }
+        if (!warning.empty())
+            std::fprintf(stderr, "q472 new: warning: %s\n", warning.c_str());
         edid = std::move(*read);
     }
     if (from_host) {
@@ -82,7 +101,15 @@ int cmd_new(Context& ctx)
         }
         edid = std::move(*read);
     }
+    if (ctx.no_save) {
+        std::fprintf(stderr, "q472 new: --no-save has nothing to keep from making a machine; leave it out\n");
+        return ExitUsage;
+    }
     fs::path root = ctx.machine_path;
+    // A command at work on the machine keeps it, and the lock stays held while the new one
+    // takes its place.
+    if (!ctx.lock_machine())
+        return ExitMachine;
     std::error_code ec;
     if (fs::exists(root / "machine.ini", ec) && !ctx.has_flag("force")) {
         std::fprintf(stderr, "q472 new: %s already holds a machine; add --force to replace it\n",
@@ -90,17 +117,17 @@ int cmd_new(Context& ctx)
         return ExitFailure;
     }
     std::string error;
-    if (!pc::MachineDir::create(root, profile, template_root(), error)) {
+    fs::path const staging = pc::MachineDir::staging_path(root);
+    fs::remove_all(staging, ec);
+    bool made = pc::MachineDir::create(staging, profile, template_root(), error)
+        && finish_template(staging, profile, error)
+        && (edid.empty()
+            || pc::write_file_atomically(staging / profile.monitor_edid, std::string_view(edid.data(), edid.size()), error))
+        && pc::MachineDir::move_into_place(staging, root, error);
+    if (!made) {
+        fs::remove_all(staging, ec);
         std::fprintf(stderr, "q472 new: %s\n", error.c_str());
         return ExitMachine;
-    }
-    if (!finish_template(root, profile, error)) {
-        std::fprintf(stderr, "q472 new: %s\n", error.c_str());
-        return ExitMachine;
-    }
-    if (!edid.empty()) {
-        std::ofstream out(root / profile.monitor_edid, std::ios::binary | std::ios::trunc);
-        out.write(edid.data(), static_cast<std::streamsize>(edid.size()));
     }
     std::printf("new machine in %s\n", root.string().c_str());
     return ExitOk;
@@ -118,7 +145,9 @@ int cmd_fuzz(Context&)
     return ExitUsage;
 }
 
-Registrar help_registrar({ "help", "", "print this help", {}, false, false, cmd_help });
+Registrar help_registrar({ "help", "[COMMAND|script]",
+    "print this help, a command's own, or the script language with the programs' control IDs", {}, false, false,
+    cmd_help });
 Registrar new_registrar({ "new",
     "[--edition us|de|zh|wfw|ja] [--memory 0.5|1|2|3|4] [--edid FILE | --edid-from-host [CONNECTOR]] [--cmos-mb N] "
     "[--windows 3.00|3.10] [--force]",
@@ -133,9 +162,9 @@ Registrar new_registrar({ "new",
         { "force", false, "" },
     },
     false, false, cmd_new });
-Registrar test_registrar({ "test", "[--sanitize|--tsan]",
-    "build and run every test (through ./q472; --sanitize under ASan/UBSan, --tsan the scheduler under TSan)",
-    { { "sanitize", false, "" }, { "tsan", false, "" } }, false, false, cmd_test });
+Registrar test_registrar({ "test", "[--sanitize]",
+    "build and run every test (through ./q472; --sanitize under ASan/UBSan; no TSan run: tasks are fibers on one thread)",
+    { { "sanitize", false, "" } }, false, false, cmd_test });
 Registrar fuzz_registrar({ "fuzz", "[TARGET] [SECONDS]",
     "build the fuzz targets with clang and run them over their corpus (through ./q472)", {}, false, false,
     cmd_fuzz });

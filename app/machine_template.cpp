@@ -6,6 +6,7 @@
 
 #include "app/command.h"
 #include "app/default_edid.h"
+#include "pc/file_io.h"
 #include "pc/ini.h"
 #include "win16/host/lz.h"
 #include "win16/host/programs.h"
@@ -32,9 +33,9 @@ std::optional<Bytes> read_bytes(fs::path const& p)
 
 bool write_bytes(fs::path const& p, std::span<std::uint8_t const> bytes)
 {
-    std::ofstream out(p, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<char const*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(out);
+    std::string error;
+    return pc::write_file_atomically(
+        p, std::string_view(reinterpret_cast<char const*>(bytes.data()), bytes.size()), error);
 }
 
 std::string_view trim(std::string_view s)
@@ -394,11 +395,7 @@ bool finish_template(fs::path const& root, pc::Profile const& profile, fs::path 
     pc::Ini state = pc::Ini::load(state_path).value_or(pc::Ini {});
     state.set("drives", "a", UtilityDiskId);
     state.set("drives", "b", "");
-    if (!state.save(state_path)) {
-        error = state_path + ": cannot be written";
-        return false;
-    }
-    return true;
+    return state.save(state_path, &error);
 }
 
 bool finish_template(fs::path const& root, pc::Profile const& profile, std::string& error)

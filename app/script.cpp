@@ -2,10 +2,11 @@
 #include "app/script.h"
 #include "win16/host/input.h"
 
+#include "pc/file_io.h"
+
+#include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <fstream>
-#include <sstream>
 
 namespace app::script {
 
@@ -45,6 +46,7 @@ constexpr Spec Commands[] = {
     { "expect-dpms", Op::ExpectDpms },
     { "wait", Op::WaitIdle },
     { "screenshot", Op::Screenshot },
+    { "controls", Op::Controls },
 };
 
 // Splits off the next blank-separated word; the rest keeps its inner spacing.
@@ -192,6 +194,11 @@ std::optional<Script> parse(std::string_view text, std::string const& file, std:
                 break;
             continue;
         }
+        if (raw.size() > MaxLineBytes) {
+            error = file + ":" + std::to_string(line_no) + ": the line is longer than " + std::to_string(MaxLineBytes)
+                + " bytes";
+            return std::nullopt;
+        }
         auto fail = [&](std::string const& why) {
             error = file + ":" + std::to_string(line_no) + ": " + why;
             return std::nullopt;
@@ -203,7 +210,7 @@ std::optional<Script> parse(std::string_view text, std::string const& file, std:
             if (word == c.word)
                 spec = &c;
         if (!spec)
-            return fail("unknown command '" + std::string(word) + "'");
+            return fail("unknown command '" + std::string(word.substr(0, 40)) + (word.size() > 40 ? "...'" : "'"));
         Step step;
         step.op = spec->op;
         step.line = line_no;
@@ -338,6 +345,11 @@ std::optional<Script> parse(std::string_view text, std::string const& file, std:
             if (w == "idle") {
                 step.op = Op::WaitIdle;
             } else if (parse_long(w, ms, false)) {
+                // A day of virtual time is far past any dialog's timer and keeps the
+                // nanosecond clock from overflowing.
+                if (ms > MaxWaitMs)
+                    return fail("wait " + std::string(w) + ": at most " + std::to_string(MaxWaitMs)
+                        + " ms (a day of virtual time)");
                 step.op = Op::WaitMs;
                 step.numbers.push_back(ms);
             } else {
@@ -352,6 +364,10 @@ std::optional<Script> parse(std::string_view text, std::string const& file, std:
             step.text = std::string(f);
             break;
         }
+        case Op::Controls:
+            if (!trim(rest).empty())
+                return fail("controls takes nothing; it lists the target window's controls");
+            break;
         case Op::WaitMs:
             break;
         }
@@ -364,14 +380,18 @@ std::optional<Script> parse(std::string_view text, std::string const& file, std:
 
 std::optional<Script> load(std::string const& path, std::string& error)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot read the script";
+    auto r = pc::read_file_bounded(path, MaxScriptBytes);
+    if (!r) {
+        // The reader's text starts with the path; the script's own words replace it.
+        std::string why = r.error.substr(std::min(r.error.size(), path.size() + 2));
+        error = path + ": cannot read the script: " + why;
         return std::nullopt;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return parse(ss.str(), path, error);
+    std::string_view text = r.bytes;
+    // Editors on some systems start a UTF-8 file with a byte order mark.
+    if (text.starts_with("\xEF\xBB\xBF"))
+        text.remove_prefix(3);
+    return parse(text, path, error);
 }
 
 }

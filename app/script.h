@@ -39,6 +39,7 @@ enum class Op {
     WaitIdle,
     WaitMs,
     Screenshot,
+    Controls,
 };
 
 // A control of the target window: its identifier, or the n-th child of a window class
@@ -75,6 +76,11 @@ struct Script {
     std::string file;
     std::vector<Step> steps;
 };
+
+// The bounds of a script: its size, a line's length and a wait's milliseconds.
+inline constexpr std::size_t MaxScriptBytes = 1024 * 1024;
+inline constexpr std::size_t MaxLineBytes = 4096;
+inline constexpr long MaxWaitMs = 86'400'000;
 
 // Parses a whole script. On a syntax error returns nullopt and sets error to
 // "FILE:LINE: what is wrong".

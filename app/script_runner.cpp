@@ -48,7 +48,28 @@ namespace {
 
         void fail(std::string const& message) const
         {
-            std::fprintf(stderr, "%s:%d: %s: %s\n", file.c_str(), step->line, step->source.c_str(), message.c_str());
+            // The line is echoed cut, so that a long one does not bury the message.
+            constexpr size_t MaxEcho = 80;
+            std::string line = step->source.size() <= MaxEcho ? step->source : step->source.substr(0, MaxEcho) + "...";
+            std::fprintf(stderr, "%s:%d: %s: %s\n", file.c_str(), step->line, line.c_str(), message.c_str());
+        }
+
+        // The identifiers of the window's controls, for a message about one that is missing.
+        std::string ids_of(HWND parent) const
+        {
+            std::string ids;
+            for (HWND c : host::controls(parent))
+                ids += (ids.empty() ? "" : ", ") + std::to_string(host::control_id(c)) + " (" + host::class_name(c) + ")";
+            return ids.empty() ? "it has no controls" : "it has " + ids;
+        }
+
+        // What a window is called in a message: its title, or its class when it has none.
+        std::string window_name(HWND w) const
+        {
+            std::string title = to_utf8(host::window_text(w));
+            if (!title.empty())
+                return "\"" + title + "\"";
+            return "the untitled " + host::class_name(w) + " window";
         }
 
         HWND target_window() const
@@ -72,7 +93,7 @@ namespace {
             }
             std::vector<HWND> matches
                 = t.by_class() ? host::controls_of_class(parent, t.class_name) : host::controls_with_id(parent, t.id);
-            std::string what = t.describe() + " in \"" + to_utf8(host::window_text(parent)) + "\"";
+            std::string what = t.describe() + " in " + window_name(parent);
             if (t.by_class() && t.index >= 0) {
                 if (t.index < static_cast<int>(matches.size()))
                     return matches[static_cast<size_t>(t.index)];
@@ -81,7 +102,8 @@ namespace {
             }
             if (matches.size() == 1)
                 return matches.front();
-            problem = matches.empty() ? "no " + what : what + " is not unique (" + std::to_string(matches.size()) + " found)";
+            problem = matches.empty() ? "no " + what + " (" + ids_of(parent) + ")"
+                                      : what + " is not unique (" + std::to_string(matches.size()) + " found)";
             return 0;
         }
 
@@ -99,8 +121,6 @@ namespace {
                 auto r = host::run_until(
                     [&] { return s.pending() != Ending::None || (host::is_settled() && (!ready || ready())); },
                     { 60'000, target.host_bound_ms });
-                if (r.outcome == RunOutcome::Watchdog)
-                    return { ExitWatchdog, r.task };
                 if (s.pending() != Ending::None) {
                     s.finish_pending();
                     continue;
@@ -324,8 +344,11 @@ namespace {
                 return e;
             auto box = host::open_message_box();
             std::string want = "\"" + script::escape(st.text) + "\"";
-            if (!box)
-                return expect(false, "a message box " + want, "no message box");
+            if (!box) {
+                HWND active = host::active_window();
+                return expect(false, "a message box " + want,
+                    "no message box; " + (active ? "the active window is " + window_name(active) : std::string("no window is active")));
+            }
             return expect(box->text == to_session(st.text), "a message box " + want,
                 "\"" + to_utf8(box->text) + "\" (caption \"" + to_utf8(box->caption) + "\")");
         }
@@ -401,13 +424,33 @@ namespace {
             if (auto e = wait_settled(); e.code != ExitOk)
                 return e;
             auto r = host::advance(static_cast<std::uint64_t>(st.numbers[0]), target.host_bound_ms);
-            if (r.outcome == RunOutcome::Watchdog)
-                return { ExitWatchdog, r.task };
             if (r.outcome == RunOutcome::HostBound) {
                 fail("the wait took more than 30 s of host time; busy task: " + r.task);
                 return { ExitFailure, {} };
             }
             target.session.finish_pending();
+            return { ExitOk, {} };
+        }
+        case Op::Controls: {
+            if (auto e = wait_settled(); e.code != ExitOk)
+                return e;
+            HWND parent = target_window();
+            if (!parent) {
+                fail(chosen_title.empty() ? "no window is active" : "no window titled \"" + chosen_title + "\"");
+                return { ExitFailure, {} };
+            }
+            for (HWND c : host::controls(parent)) {
+                std::string cls = host::class_name(c);
+                std::string state = host::is_enabled(c) ? "enabled" : "disabled";
+                bool button = cls.size() == 6 && (cls[0] == 'B' || cls[0] == 'b') && cls.substr(1) == "utton";
+                if (button && host::is_checked(c))
+                    state += ",checked";
+                if (!IsWindowVisible(c))
+                    state += ",hidden";
+                std::printf("control: %d %s \"%s\" %s\n", host::control_id(c), cls.c_str(),
+                    to_utf8(host::window_text(c)).c_str(), state.c_str());
+            }
+            std::fflush(stdout);
             return { ExitOk, {} };
         }
         case Op::Screenshot: {
@@ -434,7 +477,11 @@ RunEnd run_script(script::Script const& script, ScriptTarget target)
         if (end.code != ExitOk)
             return end;
     }
-    return { ExitOk, {} };
+    // The last command's work finishes before the session closes (a program it started
+    // prints, a box it answered lets its task go on), within the bounds of any command.
+    if (script.steps.empty() || !target.session.is_open())
+        return { ExitOk, {} };
+    return settle_session(target.session, script.file, target.host_bound_ms);
 }
 
 RunEnd settle_session(Session& session, std::string const& what, int host_bound_ms)
@@ -444,8 +491,6 @@ RunEnd settle_session(Session& session, std::string const& what, int host_bound_
             return { ExitOk, {} };
         auto r = host::run_until(
             [&] { return session.pending() != Ending::None || host::is_settled(); }, { 60'000, host_bound_ms });
-        if (r.outcome == RunOutcome::Watchdog)
-            return { ExitWatchdog, r.task };
         if (session.pending() != Ending::None) {
             session.finish_pending();
             continue;

@@ -25,11 +25,11 @@ struct ScriptTarget {
     int host_bound_ms = 30'000;
 };
 
-// What ended a run: ExitOk, ExitFailure (the message is on stderr) or ExitWatchdog (a task
-// is still running and the process must end without closing the session).
+// What ended a run: ExitOk or ExitFailure (the message is on stderr). A task that does not
+// yield within the host bound never returns here: the kernel's watchdog ends the process
+// with ExitWatchdog, naming the task.
 struct RunEnd {
     int code = 0;
-    // For the watchdog: the task that did not yield.
     std::string task;
 };
 

@@ -56,15 +56,6 @@ namespace {
         }
     }
 
-    // The host watchdog fired: a task still holds the machine, so nothing can be closed or
-    // saved safely; the process ends here.
-    [[noreturn]] void watchdog_exit(std::string const& task)
-    {
-        std::fprintf(stderr, "q472: watchdog: task %s has not yielded for 30 s of host time\n", task.c_str());
-        std::fflush(nullptr);
-        std::_Exit(ExitWatchdog);
-    }
-
     // The machine's folder name, for the window title.
     std::string machine_name(Context const& ctx)
     {
@@ -189,8 +180,6 @@ namespace {
                 end = run_front_end({ session, *pm.machine, *pm.dir, machine_name(ctx), record }, *window);
             else
                 end = settle_session(session, name);
-            if (end.code == ExitWatchdog)
-                watchdog_exit(end.task);
             result = end.code;
         }
 

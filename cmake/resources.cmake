@@ -22,7 +22,8 @@ else()
         ${PROJECT_SOURCE_DIR}/tools/rc/lexer.cpp
         ${PROJECT_SOURCE_DIR}/tools/rc/preprocessor.cpp
         ${PROJECT_SOURCE_DIR}/tools/rc/resource_script.cpp
-        ${PROJECT_SOURCE_DIR}/tools/rc/text_table.cpp)
+        ${PROJECT_SOURCE_DIR}/tools/rc/text_table.cpp
+        ${PROJECT_SOURCE_DIR}/pc/file_io.cpp)
     target_include_directories(q472_rc_core PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/win16/include)
 
     add_executable(q472_rc ${PROJECT_SOURCE_DIR}/tools/rc/main.cpp)

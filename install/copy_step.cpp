@@ -4,6 +4,8 @@
 
 #include "messages_texts.h"
 
+#include <win16/file.h>
+
 namespace install {
 
 int CopyOneFile(LPCSTR lpszSource, LPCSTR lpszTarget)
@@ -27,8 +29,11 @@ int CopyOneFile(LPCSTR lpszSource, LPCSTR lpszTarget)
     BytesDone += InstallCopyList[CopyCurrent].SourceSize;
     LZClose(hSource);
     LZClose(hTarget);
-    if (lResult >= LZERROR_UNKNOWNALG && lResult <= LZERROR_BADINHANDLE)
+    if (lResult >= LZERROR_UNKNOWNALG && lResult <= LZERROR_BADINHANDLE) {
+        // A cut-off driver left in the System directory would be taken for the real one.
+        dos_remove(lpszTarget);
         return -1;
+    }
     return 0;
 }
 

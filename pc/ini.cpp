@@ -1,14 +1,11 @@
 // Parsing and writing of the machine directory's INI files.
 #include "pc/ini.h"
+#include "pc/file_io.h"
 
 #include <cctype>
-#include <cerrno>
 #include <cstdio>
-#include <fcntl.h>
 #include <fstream>
 #include <sstream>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace pc {
 
@@ -45,50 +42,40 @@ Ini Ini::parse(std::string_view text)
             continue;
         if (line[0] == '[') {
             auto close = line.find(']');
-            std::string name(trim(line.substr(1, close == std::string_view::npos ? line.size() - 1 : close - 1)));
-            ini.m_sections.push_back({ name, {} });
+            if (close == std::string_view::npos || !trim(line.substr(close + 1)).empty()) {
+                ini.m_bad_lines.push_back({ line_no, std::string(line) });
+                continue;
+            }
+            std::string name(trim(line.substr(1, close - 1)));
+            ini.m_sections.push_back({ name, {}, line_no });
             continue;
         }
         auto eq = line.find('=');
-        if (eq == std::string_view::npos)
+        if (eq == std::string_view::npos || trim(line.substr(0, eq)).empty()) {
+            ini.m_bad_lines.push_back({ line_no, std::string(line) });
             continue;
+        }
         if (ini.m_sections.empty())
-            ini.m_sections.push_back({ "", {} });
+            ini.m_sections.push_back({ "", {}, 0 });
         ini.m_sections.back().entries.push_back(
             { std::string(trim(line.substr(0, eq))), std::string(trim(line.substr(eq + 1))), line_no });
     }
     return ini;
 }
 
-std::optional<Ini> Ini::load(std::string const& path)
+std::optional<Ini> Ini::load(std::string const& path, std::string* error, bool* missing)
 {
-    // Only a plain file of a sensible size is read: a FIFO would never end, a device or a
-    // huge sparse file would never stop filling memory. The open does not wait for a
-    // FIFO's writer.
-    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return std::nullopt;
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > static_cast<off_t>(MaxFileBytes)) {
-        ::close(fd);
+    // The machine's own INI files are a few hundred bytes; a megabyte is far past any of them.
+    constexpr std::size_t MaxIniBytes = 1024 * 1024;
+    auto r = read_file_bounded(path, MaxIniBytes);
+    if (missing)
+        *missing = r.fault == ReadFault::Missing;
+    if (!r) {
+        if (error)
+            *error = r.error;
         return std::nullopt;
     }
-    std::string text;
-    char buf[8192];
-    for (;;) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            ::close(fd);
-            return std::nullopt;
-        }
-        if (n == 0 || text.size() + static_cast<size_t>(n) > MaxFileBytes)
-            break;
-        text.append(buf, static_cast<size_t>(n));
-    }
-    ::close(fd);
-    return parse(text);
+    return parse(r.bytes);
 }
 
 std::string Ini::to_string() const
@@ -104,18 +91,14 @@ std::string Ini::to_string() const
     return out;
 }
 
-bool Ini::save(std::string const& path) const
+bool Ini::save(std::string const& path, std::string* error) const
 {
-    std::string tmp = path + ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out)
-            return false;
-        out << to_string();
-        if (!out.flush())
-            return false;
-    }
-    return std::rename(tmp.c_str(), path.c_str()) == 0;
+    std::string why;
+    if (write_file_atomically(path, to_string(), why))
+        return true;
+    if (error)
+        *error = why;
+    return false;
 }
 
 Ini::Section const* Ini::section(std::string_view name) const
@@ -155,7 +138,7 @@ void Ini::set(std::string_view section_name, std::string_view key, std::string_v
         if (iequals(x.name, section_name))
             s = &x;
     if (!s) {
-        m_sections.push_back({ std::string(section_name), {} });
+        m_sections.push_back({ std::string(section_name), {}, 0 });
         s = &m_sections.back();
     }
     for (auto& e : s->entries)

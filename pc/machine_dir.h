@@ -25,6 +25,34 @@ public:
     static bool create(std::filesystem::path const& root, Profile const& profile,
         std::filesystem::path const& template_root, std::string& error);
 
+    // A new machine is built in a directory beside its place (so that a failure half way
+    // leaves nothing a later command would take for a machine) and then moved there: an
+    // empty directory or a machine (for --force) at `root` is replaced, anything else is
+    // refused.
+    static std::filesystem::path staging_path(std::filesystem::path const& root);
+    static bool move_into_place(
+        std::filesystem::path const& built, std::filesystem::path const& root, std::string& error);
+
+    // One command at a time per machine: an advisory lock on ROOT.lock beside the directory
+    // (it outlives a directory renamed into place), held while the returned object lives
+    // (the kernel frees it when the process dies). `holder` describes this command for the
+    // one that finds the lock taken; nullptr with a message naming the command and process
+    // holding it.
+    class Lock {
+    public:
+        explicit Lock(int fd)
+            : m_fd(fd)
+        {
+        }
+        ~Lock();
+        Lock(Lock const&) = delete;
+        Lock& operator=(Lock const&) = delete;
+
+    private:
+        int m_fd;
+    };
+    static std::unique_ptr<Lock> lock(std::filesystem::path const& root, std::string const& holder, std::string& error);
+
     std::filesystem::path const& root() const { return m_root; }
     Profile const& profile() const { return m_profile; }
     Ini& state() { return m_state; }
@@ -32,6 +60,9 @@ public:
     std::filesystem::path floppies() const { return m_root / "floppies"; }
 
     // Builds the machine with its EDID, CMOS and saved register state; does not power it on.
+    // A missing EDID file is a monitor without DDC; nullptr with a message when the EDID
+    // file is not a regular file, unreadable or over 64 KiB, or cmos.bin is unreadable or
+    // not 128 bytes.
     std::unique_ptr<Machine> make_machine(std::string& error) const;
     // Writes state.ini and cmos.bin from the machine; false with a message on an I/O error.
     bool save(Machine const& machine, std::string& error);

@@ -1,8 +1,10 @@
 // Reading and writing machine.ini.
 #include "pc/profile.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <vector>
 
 namespace pc {
 
@@ -64,9 +66,10 @@ struct Reader {
 
     bool fail(char const* section, char const* key, std::string const& value, char const* allowed)
     {
+        auto const* e = entry(section, key);
         if (error.empty())
-            error = "machine.ini: [" + std::string(section) + "] " + key + "=" + value + " is not valid; allowed: "
-                + allowed;
+            error = "machine.ini" + (e && e->line ? ":" + std::to_string(e->line) : std::string()) + ": ["
+                + std::string(section) + "] " + key + "=" + value + " is not valid; allowed: " + allowed;
         return false;
     }
 
@@ -116,9 +119,106 @@ struct Reader {
 
 }
 
+namespace {
+
+struct KnownSection {
+    char const* name;
+    std::vector<char const*> keys;
+};
+
+std::vector<KnownSection> const& known_sections()
+{
+    static std::vector<KnownSection> const known = {
+        { "machine", { "memory", "chip_cr30", "chip_cr2e", "cr41", "cr52" } },
+        { "bios", { "signature", "signature_offset", "rom_kb", "vesa" } },
+        { "cmos", { "memory_mb" } },
+        { "monitor", { "edid", "fault", "hold_polls" } },
+        { "drives", { "a_kb", "b_kb", "c_kb", "c_mb" } },
+        { "windows", { "edition", "version" } },
+    };
+    return known;
+}
+
+std::string joined(std::vector<char const*> const& words, char const* before = "", char const* after = "")
+{
+    std::string out;
+    for (auto const* w : words)
+        out += (out.empty() ? "" : ", ") + std::string(before) + w + after;
+    return out;
+}
+
+// A line echoed in a message is cut, so that a stray binary file does not flood the terminal.
+std::string echo(std::string const& text)
+{
+    constexpr size_t Max = 60;
+    return text.size() <= Max ? text : text.substr(0, Max) + "...";
+}
+
+// Unknown sections and keys (a typo would otherwise be ignored without a word) and lines
+// that are not key=value. The first fault found, naming its line; empty when none.
+std::string check_layout(Ini const& ini)
+{
+    std::vector<char const*> section_names;
+    for (auto const& k : known_sections())
+        section_names.push_back(k.name);
+    auto section_of_line = [&](int line) -> Ini::Section const* {
+        Ini::Section const* found = nullptr;
+        for (auto const& s : ini.sections())
+            if (s.line <= line)
+                found = &s;
+        return found;
+    };
+    struct Fault {
+        int line;
+        std::string text;
+    };
+    std::vector<Fault> faults;
+    for (auto const& bad : ini.bad_lines()) {
+        auto const* s = section_of_line(bad.line);
+        std::string allowed = "[section] or key=value";
+        for (auto const& k : known_sections())
+            if (s && iequals(s->name, k.name))
+                allowed = "key=value with a key of [" + s->name + "]: " + joined(k.keys);
+        faults.push_back({ bad.line, "'" + echo(bad.text) + "' is not key=value; allowed: " + allowed });
+    }
+    for (auto const& s : ini.sections()) {
+        KnownSection const* known = nullptr;
+        for (auto const& k : known_sections())
+            if (iequals(s.name, k.name))
+                known = &k;
+        if (!known) {
+            int line = s.line ? s.line : (s.entries.empty() ? 0 : s.entries.front().line);
+            faults.push_back({ line,
+                (s.name.empty() && s.line == 0 ? std::string("a key before any section")
+                                               : "unknown section [" + echo(s.name) + "]")
+                    + "; allowed: " + joined(section_names, "[", "]") });
+            continue;
+        }
+        for (auto const& e : s.entries) {
+            bool ok = false;
+            for (auto const* key : known->keys)
+                ok = ok || iequals(e.key, key);
+            if (!ok)
+                faults.push_back({ e.line,
+                    "unknown key '" + echo(e.key) + "' in [" + s.name + "]; allowed: " + joined(known->keys) });
+        }
+    }
+    if (faults.empty())
+        return {};
+    auto first = std::min_element(
+        faults.begin(), faults.end(), [](Fault const& a, Fault const& b) { return a.line < b.line; });
+    return "machine.ini:" + std::to_string(first->line) + ": " + first->text;
+}
+
+}
+
 Profile Profile::from_ini(Ini const& ini, std::string& error)
 {
     Profile p;
+    if (auto fault = check_layout(ini); !fault.empty()) {
+        error = fault;
+        return p;
+    }
     Reader r { ini, error };
     if (auto const* e = r.entry("machine", "memory")) {
         if (auto kb = parse_memory(e->value))

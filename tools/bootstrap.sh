@@ -7,7 +7,7 @@ set -euo pipefail
 
 PACKAGES=(
     build-essential cmake ninja-build pkg-config ccache
-    libgtest-dev libgmock-dev libbenchmark-dev
+    libgtest-dev libgmock-dev libbenchmark-dev libboost-context-dev
     libsdl2-dev libpng-dev libfreetype-dev
     fonts-liberation fonts-unifont xfonts-75dpi xfonts-100dpi
     xvfb x11-apps xauth openbox xdotool imagemagick

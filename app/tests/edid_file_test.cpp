@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
 
 namespace {
 
@@ -18,6 +19,12 @@ TEST_F(EdidFileArgument, UnusableFilesAreUsageErrorsNamingTheProblem)
     fs::path const shortfile = m_dir / "short.bin";
     std::ofstream(shortfile, std::ios::binary) << "EDID";
     fs::path const missing = m_dir / "missing.bin";
+    // Read by their end, never by a reported size: an endless device, a FIFO with no writer
+    // and a file past 64 KiB are refused without hanging or filling memory.
+    fs::path const fifo = m_dir / "fifo.bin";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    fs::path const huge = m_dir / "huge.bin";
+    std::ofstream(huge, std::ios::binary) << std::string(64 * 1024 + 1, '\x01');
     struct Case {
         std::string file;
         std::string problem;
@@ -25,6 +32,9 @@ TEST_F(EdidFileArgument, UnusableFilesAreUsageErrorsNamingTheProblem)
         { dir.string(), "is a directory" },
         { missing.string(), "cannot be read: No such file or directory" },
         { shortfile.string(), "4 bytes; an EDID block has at least 128" },
+        { fifo.string(), "is not a regular file" },
+        { "/dev/zero", "is not a regular file" },
+        { huge.string(), "larger than 64 KiB" },
     };
     std::string const commands[] = { "edid", "monitor-info --edid", "new --force --edid" };
     for (auto const& c : cases) {

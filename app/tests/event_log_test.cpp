@@ -34,6 +34,7 @@ TEST(EventLog, WritesEachLineShape)
     EXPECT_EQ(captured(1252, [](app::EventLog& l) { l.task_started("VQ472A", "SETUP"); }), "task: start VQ472A SETUP\n");
     EXPECT_EQ(captured(1252, [](app::EventLog& l) { l.task_started("DIMWELL", ""); }), "task: start DIMWELL\n");
     EXPECT_EQ(captured(1252, [](app::EventLog& l) { l.task_ended("INSTALL", 0); }), "task: end INSTALL 0\n");
+    EXPECT_EQ(captured(1252, [](app::EventLog& l) { l.task_closed("COMMAND"); }), "task: end COMMAND closed\n");
     EXPECT_EQ(captured(1252, [](app::EventLog& l) { l.session_started(1024, 768, "256", "75 Hz"); }),
         "session: start 1024x768 256 75 Hz\n");
     EXPECT_EQ(captured(1252, [](app::EventLog& l) { l.session_ended(); }), "session: end\n");

@@ -19,13 +19,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::atomic<bool> g_release { false };
-
 int spin_main(HINSTANCE, HINSTANCE, LPSTR, int)
 {
     // No Windows call at all: the scheduler never gets the turn back.
-    while (!g_release.load())
-        ;
+    for (std::atomic<bool> spinning { true }; spinning.load();) { }
     return 0;
 }
 
@@ -82,11 +79,6 @@ protected:
         auto script = app::script::parse(text, "bounds.q472", error);
         EXPECT_TRUE(script) << error;
         app::RunEnd end = app::run_script(*script, { session, *m_machine, *m_dir, 300 });
-        if (end.code == app::ExitWatchdog) {
-            // Let the spinning task finish so that the session can be closed.
-            g_release = true;
-            win16::host::recover_from_watchdog();
-        }
         session.close();
         return end;
     }
@@ -97,12 +89,11 @@ protected:
     std::unique_ptr<pc::dos::DosSystem> m_dos;
 };
 
-TEST_F(ScriptBounds, TaskThatNeverYieldsFiresTheWatchdogNamingIt)
+TEST_F(ScriptBounds, TaskThatNeverYieldsFiresTheWatchdogWhichNamesItAndEndsTheProcess)
 {
-    g_release = false;
-    auto end = run("SPIN.EXE", "wait idle\n");
-    EXPECT_EQ(end.code, app::ExitWatchdog);
-    EXPECT_EQ(end.task, "SPIN");
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(run("SPIN.EXE", "wait idle\n"), testing::ExitedWithCode(app::ExitWatchdog),
+        "q472: watchdog: task SPIN has not yielded for [0-9]+ ms of host time");
 }
 
 TEST_F(ScriptBounds, TaskThatKeepsYieldingFailsTheCommandWithFileLineAndTheBusyTask)

@@ -1,17 +1,22 @@
 // Host cost of one keyboard event taken by a task while the power saver's hooks watch:
 // when the power saver's own window takes it, when another task's does (the hooks then
 // send to the power saver's windows across tasks), and with no power saver at all, whose
-// cost is the platform's share to subtract from the other two.
+// cost is the platform's share to subtract from the other two. Then a virtual hour of an
+// idle session with the power saver and without it. Each reports its task switches and
+// how many of them moved instance data.
 #include "dimwell/dialogs.h"
+#include "dimwell/module.h"
 #include "pc/dos/dos_system.h"
 #include "pc/machine.h"
-#include "dimwell/module.h"
 #include "win16/kernel/module.h"
 #include "win16/kernel/module_stub.h"
+#include "win16/kernel/task.h"
 #include "win16/percent/percent.h"
 #include "win16/session/session.h"
 #include "win16/user/input.h"
 #include "win16/user/runner.h"
+
+#include <win16/instance.h>
 
 #include <benchmark/benchmark.h>
 
@@ -19,10 +24,16 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 
 namespace {
 
 namespace fs = std::filesystem;
+
+// The q472 binary links every program, so its instance data is about 69 KB; this binary has
+// only a little of its own. The rest stands here so that a data move costs what it costs there.
+INSTANCE_DATA [[gnu::used]] unsigned char g_other_programs_data[68 * 1024];
+
 
 LRESULT other_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) { return DefWindowProc(hwnd, msg, wp, lp); }
 
@@ -49,49 +60,86 @@ void put_stub(fs::path const& path, char const* module)
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<char const*>(bytes.data()), bytes.size());
 }
 
+std::uint64_t g_switches = 0;
+void count_switch(win16::kernel::Task*) { ++g_switches; }
+
+// A machine with the power saver's files, powered on, with a session on the minimal shell.
+class BenchSession {
+public:
+    BenchSession()
+    {
+        win16::kernel::register_module(dimwell::DimwellModule);
+        win16::kernel::register_module(win16::percent::PercentModule);
+        win16::kernel::register_module({ .name = "DWBOTHER", .win_main = other_main });
+        win16::kernel::add_task_switch_hook(count_switch);
+        std::string tmpl = (fs::temp_directory_path() / "q472-dwbench-XXXXXX").string();
+        m_root = ::mkdtemp(tmpl.data());
+        fs::create_directories(m_root / "C" / "WINDOWS" / "SYSTEM");
+        std::ofstream(m_root / "C" / "WINDOWS" / "SYSTEM" / "VGA.DRV") << "vga driver";
+        put_stub(m_root / "C" / "WINDOWS" / "DIMWELL.EXE", "DIMWELL");
+        put_stub(m_root / "C" / "WINDOWS" / "PERCENT.DLL", "PERCENT");
+        put_stub(m_root / "C" / "WINDOWS" / "DWBOTHER.EXE", "DWBOTHER");
+        m_dos.drive('C')->insert(m_root / "C");
+        m_dos_scope.emplace(m_dos);
+        m_machine.power_on();
+        m_machine_scope.emplace(m_machine);
+        win16::session::SessionOptions options;
+        options.minimal_shell = true;
+        options.note = [](std::string const&) { };
+        m_session = std::make_unique<win16::session::Session>(m_machine, options);
+        m_session->start();
+    }
+    ~BenchSession()
+    {
+        m_session->close();
+        m_session.reset();
+        m_machine_scope.reset();
+        m_dos_scope.reset();
+        std::error_code ec;
+        fs::remove_all(m_root, ec);
+    }
+
+private:
+    fs::path m_root;
+    pc::dos::DosSystem m_dos;
+    std::optional<pc::dos::DosScope> m_dos_scope;
+    pc::Machine m_machine { {}, {} };
+    std::optional<pc::MachineScope> m_machine_scope;
+    std::unique_ptr<win16::session::Session> m_session;
+};
+
+// Switches and instance-data moves from here on, per item.
+struct SwitchCounters {
+    std::uint64_t switches = g_switches;
+    std::uint64_t swaps = win16::kernel::instance_data_swaps();
+    void report(benchmark::State& state, double items) const
+    {
+        double n = static_cast<double>(g_switches - switches);
+        state.counters["switches_per_item"] = n / items;
+        state.counters["data_moves_per_switch"] = n ? static_cast<double>(win16::kernel::instance_data_swaps() - swaps) / n : 0;
+    }
+};
+
 enum Case { DimwellTakesInput, OtherTaskTakesInput, NoPowerSaver };
 
 void BM_KeyEventWithHooks(benchmark::State& state)
 {
-    win16::kernel::register_module(dimwell::DimwellModule);
-    win16::kernel::register_module(win16::percent::PercentModule);
-    win16::kernel::register_module({ .name = "DWBOTHER", .win_main = other_main });
-
-    std::string tmpl = (fs::temp_directory_path() / "q472-dwbench-XXXXXX").string();
-    fs::path root = ::mkdtemp(tmpl.data());
-    fs::create_directories(root / "C" / "WINDOWS" / "SYSTEM");
-    std::ofstream(root / "C" / "WINDOWS" / "SYSTEM" / "VGA.DRV") << "vga driver";
-    put_stub(root / "C" / "WINDOWS" / "DIMWELL.EXE", "DIMWELL");
-    put_stub(root / "C" / "WINDOWS" / "PERCENT.DLL", "PERCENT");
-    put_stub(root / "C" / "WINDOWS" / "DWBOTHER.EXE", "DWBOTHER");
-    {
-        pc::dos::DosSystem dos;
-        dos.drive('C')->insert(root / "C");
-        pc::dos::DosScope dos_scope(dos);
-        pc::Machine machine({}, {});
-        machine.power_on();
-        pc::MachineScope machine_scope(machine);
-        win16::session::SessionOptions options;
-        options.minimal_shell = true;
-        options.note = [](std::string const&) { };
-        auto session = std::make_unique<win16::session::Session>(machine, options);
-        session->start();
-        auto const which = static_cast<Case>(state.range(0));
-        if (which != NoPowerSaver)
-            WinExec("DIMWELL.EXE", SW_SHOW);
+    BenchSession session;
+    auto const which = static_cast<Case>(state.range(0));
+    if (which != NoPowerSaver)
+        WinExec("DIMWELL.EXE", SW_SHOW);
+    win16::user::run_until_settled();
+    if (which != DimwellTakesInput)
+        WinExec("DWBOTHER.EXE", SW_SHOW);
+    win16::user::run_until_settled();
+    SwitchCounters counters;
+    for (auto _ : state) {
+        win16::user::key_event(VK_SHIFT, true);
+        win16::user::key_event(VK_SHIFT, false);
         win16::user::run_until_settled();
-        if (which != DimwellTakesInput)
-            WinExec("DWBOTHER.EXE", SW_SHOW);
-        win16::user::run_until_settled();
-        for (auto _ : state) {
-            win16::user::key_event(VK_SHIFT, true);
-            win16::user::key_event(VK_SHIFT, false);
-            win16::user::run_until_settled();
-        }
-        state.SetItemsProcessed(state.iterations() * 2);
-        session->close();
     }
-    fs::remove_all(root);
+    state.SetItemsProcessed(state.iterations() * 2);
+    counters.report(state, static_cast<double>(state.iterations() * 2));
 }
 BENCHMARK(BM_KeyEventWithHooks)
     ->ArgName("case")
@@ -99,5 +147,26 @@ BENCHMARK(BM_KeyEventWithHooks)
     ->Arg(OtherTaskTakesInput)
     ->Arg(NoPowerSaver)
     ->Unit(benchmark::kMicrosecond);
+
+// One hour of virtual time in a settled session: the power saver counts idle seconds on its
+// timer and blanks the monitor through its states.
+void BM_VirtualHour(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto session = std::make_unique<BenchSession>();
+        if (state.range(0))
+            WinExec("DIMWELL.EXE", SW_SHOW);
+        win16::user::run_until_settled();
+        SwitchCounters counters;
+        state.ResumeTiming();
+        win16::user::advance(3'600'000);
+        state.PauseTiming();
+        counters.report(state, 1);
+        session.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_VirtualHour)->ArgName("power_saver")->Arg(1)->Arg(0)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }

@@ -2,6 +2,7 @@
 #include "pc/dos/drive.h"
 #include "pc/dos/file_time.h"
 #include "pc/dos/dos_name.h"
+#include "pc/file_io.h"
 
 #include <algorithm>
 #include <chrono>
@@ -311,17 +312,10 @@ bool Drive::save_attributes()
     for (auto const& [path, a] : m_attributes)
         text << path << '=' << flags_text(a) << "\n";
     fs::path file = m_root / AttributeFile;
-    fs::path temp = m_root / ".attrib.new";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out << text.str();
-        if (!out.flush())
-            return false;
-    }
-    std::error_code ec;
-    fs::rename(temp, file, ec);
-    if (ec)
+    std::string error;
+    if (!write_file_atomically(file, text.str(), error))
         return false;
+    std::error_code ec;
     m_attributes_time = fs::last_write_time(file, ec);
     return true;
 }

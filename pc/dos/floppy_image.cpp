@@ -1,6 +1,7 @@
 // Unpacking a floppy image into a folder drive and packing it back.
 #include "pc/dos/floppy_image.h"
 #include "pc/dos/file_time.h"
+#include "pc/file_io.h"
 
 #include <algorithm>
 #include <chrono>
@@ -221,29 +222,12 @@ bool ImageDisk::commit(std::string& why)
         return false;
     }
     // A longer image file (a track or two past the BPB's sectors) keeps its tail.
-    std::error_code ec;
-    fs::path temp = m_image;
-    temp += ".new";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<char const*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        auto old = read_host_file(m_image);
-        if (old && old->size() > bytes.size() && old->size() <= fat::MaxImageBytes)
-            out.write(reinterpret_cast<char const*>(old->data() + bytes.size()),
-                static_cast<std::streamsize>(old->size() - bytes.size()));
-        if (!out.flush()) {
-            out.close();
-            fs::remove(temp, ec);
-            why = temp.string() + ": cannot be written";
-            return false;
-        }
-    }
-    fs::rename(temp, m_image, ec);
-    if (ec) {
-        fs::remove(temp, ec);
-        why = m_image.string() + ": cannot be replaced";
+    auto old = read_host_file(m_image);
+    if (old && old->size() > bytes.size() && old->size() <= fat::MaxImageBytes)
+        bytes.insert(bytes.end(), old->begin() + static_cast<std::ptrdiff_t>(bytes.size()), old->end());
+    if (!write_file_atomically(m_image,
+            std::string_view(reinterpret_cast<char const*>(bytes.data()), bytes.size()), why))
         return false;
-    }
     m_volume->root = std::move(v.root);
     m_stamps.clear();
     return true;

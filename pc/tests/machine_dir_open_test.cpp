@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 #include <random>
 
 namespace pc::test {
@@ -70,18 +71,39 @@ namespace {
         EXPECT_TRUE(MachineDir::open(root, error)) << error;
     }
 
-    TEST_F(MachineDirOpen, ADirectoryInPlaceOfAMachineFileCountsAsMissing)
+    // A machine file that is there but is no regular file (a directory, a FIFO) is refused by
+    // name, never read (a FIFO would block) nor taken for a missing one; a missing EDID or
+    // CMOS is a monitor without DDC or a flat battery.
+    TEST_F(MachineDirOpen, AMachineFileThatIsNoRegularFileIsRefusedByName)
     {
         fs::path const root = m_scratch / "pc";
         std::string error;
         ASSERT_TRUE(MachineDir::create(root, Profile {}, {}, error)) << error;
         std::ofstream(root / "machine.ini") << "[monitor]\nedid=monitor.edid\n";
         fs::remove_all(root / "cmos.bin");
-        fs::create_directories(root / "cmos.bin");
-        fs::create_directories(root / "monitor.edid");
-        auto dir = MachineDir::open(root, error);
-        ASSERT_TRUE(dir) << error;
-        EXPECT_TRUE(dir->make_machine(error)) << error;
+        {
+            auto dir = MachineDir::open(root, error);
+            ASSERT_TRUE(dir) << error;
+            EXPECT_TRUE(dir->make_machine(error)) << error;
+        }
+        struct Case {
+            char const* file;
+            bool fifo;
+        } const cases[] = { { "monitor.edid", false }, { "monitor.edid", true }, { "cmos.bin", false },
+            { "cmos.bin", true } };
+        for (auto const& c : cases) {
+            SCOPED_TRACE(std::string(c.file) + (c.fifo ? " as a FIFO" : " as a directory"));
+            if (c.fifo)
+                ASSERT_EQ(::mkfifo((root / c.file).c_str(), 0644), 0);
+            else
+                fs::create_directories(root / c.file);
+            auto dir = MachineDir::open(root, error);
+            ASSERT_TRUE(dir) << error;
+            error.clear();
+            EXPECT_FALSE(dir->make_machine(error));
+            EXPECT_NE(error.find((root / c.file).string()), std::string::npos) << error;
+            fs::remove_all(root / c.file);
+        }
     }
 
 }

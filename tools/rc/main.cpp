@@ -2,6 +2,7 @@
 //   q472_rc resources --module NAME --source OUT.cpp --header OUT.h [--depfile D] [-I DIR]... FILE.rc:CP...
 //   q472_rc texts --source OUT.cpp --header OUT.h [--depfile D] FILE.texts...
 // Faults are printed as "file:line: error: message"; no output is written then.
+#include "pc/file_io.h"
 #include "tools/rc/compiler.h"
 
 #include <algorithm>
@@ -14,19 +15,11 @@ namespace {
 
 bool write_file(std::string const& path, std::string const& content)
 {
-    // Written beside the target and renamed, so a failed run leaves no half-written output.
-    std::string temp = path + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out)
-            return false;
-        out << content;
-        if (!out)
-            return false;
-    }
-    std::error_code ec;
-    std::filesystem::rename(temp, path, ec);
-    return !ec;
+    std::string error;
+    if (pc::write_file_atomically(path, content, error))
+        return true;
+    std::cerr << "q472_rc: " << error << "\n";
+    return false;
 }
 
 std::string depfile_escape(std::string const& path)

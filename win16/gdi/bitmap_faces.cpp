@@ -48,6 +48,11 @@ Strike choose_strike(BitmapFace face, bool bold, bool italic, int dpi, int pixel
         auto const& s = dpi >= 120 ? Strikes[6] : Strikes[4];
         return { strike_path(face, true, false, s), s.pixels_per_em };
     }
+    // Windows' own dialog faces come in regular weight only, and GDI makes their bold one
+    // pixel wider per character. X11's designed bold strikes are wider still for the same
+    // average width, so labels sized in dialog units for Windows' bold would be cut.
+    bool embolden = bold;
+    bold = false;
     StrikeName const* best = nullptr;
     int best_miss = 0;
     for (auto const& s : Strikes) {
@@ -69,7 +74,7 @@ Strike choose_strike(BitmapFace face, bool bold, bool italic, int dpi, int pixel
     }
     if (!best)
         best = &Strikes[3];
-    return { strike_path(face, bold, italic, *best), best->pixels_per_em };
+    return { strike_path(face, bold, italic, *best), best->pixels_per_em, embolden };
 }
 
 }

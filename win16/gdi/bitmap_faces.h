@@ -1,6 +1,7 @@
 // Windows 3.1's raster faces ("System", "Helv", "Tms Rmn") drawn from the X11 bitmap fonts
 // Debian ships for 75 and 100 dpi screens. Each face comes in a fixed set of sizes; a
 // request is served by the nearest one, so every metric is a whole pixel of a real strike.
+// The dialog faces have no bold strikes: bold is the regular strike emboldened by GDI.
 #pragma once
 
 #include <functional>
@@ -17,6 +18,8 @@ enum class BitmapFace {
 struct Strike {
     std::string path;
     int pixels_per_em = 0;
+    // Drawn one pixel heavier and wider than the strike, as GDI makes a bold raster font.
+    bool embolden = false;
 };
 
 // The strike of `face` for a request: `pixels_per_em` > 0 asks for a character height,

@@ -331,6 +331,7 @@ FontInstance const* realise_font(LOGFONT const& lf)
     int dpi = display_config().dpi;
     FaceFile* face = nullptr;
     int ppem = 0;
+    bool embolden = false;
     if (is_bitmap(family)) {
         BitmapFace which = family == Family::System ? BitmapFace::System
             : family == Family::Helv                ? BitmapFace::Helv
@@ -342,6 +343,7 @@ FontInstance const* realise_font(LOGFONT const& lf)
             = choose_strike(which, bold, italic, dpi, want, lf.lfHeight > 0 ? lf.lfHeight : 0, strike_cell);
         face = open_file(strike.path, BitmapFontPackages);
         ppem = strike.pixels_per_em;
+        embolden = face && strike.embolden;
         if (!face) {
             // Without the bitmap fonts the outline faces stand in, so text still shows.
             family = family == Family::System ? Family::Unifont
@@ -379,7 +381,7 @@ FontInstance const* realise_font(LOGFONT const& lf)
     // design beside the system font's Latin, with large fonts too: scaled up they would
     // be blurred outlines and push the baseline below what fixed-size fields can hold.
     int fallback_ppem = family == Family::System ? 16 : ppem;
-    bool embolden = family == Family::Unifont && bold;
+    embolden = embolden || (family == Family::Unifont && bold);
     auto key
         = std::make_tuple(static_cast<int>(family), ppem * 1024 + std::max(0, std::min(lf.lfHeight, 1023)),
             bold, italic, embolden, static_cast<int>(lf.lfCharSet), dpi,

@@ -78,6 +78,13 @@ RECT window_rect(HWND hwnd)
     return w ? user::window_rect_on_screen(*w) : RECT {};
 }
 
+std::vector<HWND> controls(HWND parent)
+{
+    return children_where(parent, [](HWND) { return true; });
+}
+
+int control_id(HWND control) { return GetDlgCtrlID(control); }
+
 std::vector<HWND> controls_with_id(HWND parent, int id)
 {
     return children_where(parent, [id](HWND c) { return GetDlgCtrlID(c) == id; });

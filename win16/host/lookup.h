@@ -30,7 +30,9 @@ std::string class_name(HWND hwnd);
 RECT window_rect(HWND hwnd);
 
 // Controls: the children of a window in creation order (the first made first).
+std::vector<HWND> controls(HWND parent);
 std::vector<HWND> controls_with_id(HWND parent, int id);
+int control_id(HWND control);
 // The class name compares ignoring case ("button" finds "Button").
 std::vector<HWND> controls_of_class(HWND parent, std::string_view class_name);
 

@@ -27,9 +27,6 @@ namespace {
         case user::RunOutcome::HostBound:
             outcome = RunOutcome::HostBound;
             break;
-        case user::RunOutcome::Watchdog:
-            outcome = RunOutcome::Watchdog;
-            break;
         }
         return { outcome, r.task };
     }
@@ -40,6 +37,7 @@ namespace {
     {
         session::SessionOptions s;
         s.minimal_shell = o.minimal_shell;
+        s.shell = std::move(o.shell);
         s.program = std::move(o.program);
         s.program_directory = std::move(o.program_directory);
         s.start_in_program_directory = o.start_in_program_directory;
@@ -107,6 +105,7 @@ std::uint64_t Pacer::target_ns() const
 
 RunResult Pacer::run(int wall_ms)
 {
+    kernel::SchedulerScope scheduling;
     auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(wall_ms);
     auto& clock = kernel::clock();
     for (;;) {
@@ -116,10 +115,7 @@ RunResult Pacer::run(int wall_ms)
             return { RunOutcome::Settled, {} };
         if (std::chrono::steady_clock::now() >= end)
             return { RunOutcome::HostBound, {} };
-        user::RunResult watchdog;
-        if (!user::run_one_turn(30'000, &watchdog)) {
-            if (watchdog.outcome == user::RunOutcome::Watchdog)
-                return from(watchdog);
+        if (!user::run_one_turn(30'000)) {
             // Nothing can run until the clock moves.
             return { RunOutcome::Settled, {} };
         }
@@ -139,14 +135,6 @@ std::optional<int> Pacer::wait_ms()
     // The clock reaches the timer when the host's time does. Rounded up, so that the loop
     // wakes when the timer is due rather than just before.
     return static_cast<int>((*next - target + 999'999) / 1'000'000);
-}
-
-void recover_from_watchdog()
-{
-    for (auto* t : kernel::tasks())
-        if (t->state == kernel::TaskState::Running)
-            kernel::wait_for_baton(t, 0);
-    kernel::reap_tasks();
 }
 
 }

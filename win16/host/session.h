@@ -27,6 +27,9 @@ namespace win16::host {
 struct SessionOptions {
     // Run the minimal shell whatever SYSTEM.INI [boot] shell= names.
     bool minimal_shell = false;
+    // Run this command line as the shell instead of SYSTEM.INI's (a DOS prompt that is
+    // the session's only program: Windows ends with it).
+    std::string shell;
     // The program of the first session, started after the shell and WIN.INI's programs.
     std::string program;
     // Its current directory ("A:\\"); empty to start it in the current one, as WinExec does.
@@ -51,16 +54,14 @@ enum class RunOutcome {
     ConditionMet,
     // The virtual bound ran out with tasks still busy.
     VirtualBound,
-    // The host bound ran out while tasks kept yielding.
+    // The host bound ran out while tasks kept yielding. (A task that keeps its turn past
+    // the host bound never comes back here: the watchdog ends the process, exit 5.)
     HostBound,
-    // One task kept running past the host bound without yielding; it is still running,
-    // so the session cannot be closed: the process should end.
-    Watchdog,
 };
 
 struct RunResult {
     RunOutcome outcome = RunOutcome::Settled;
-    // The busy task for the bounds, the task that never yielded for the watchdog.
+    // The busy task for the bounds.
     std::string task;
 };
 
@@ -138,7 +139,7 @@ class Pacer {
 public:
     Pacer();
     // Runs tasks until the session settles (Settled) or `wall_ms` of host time has passed
-    // with tasks still busy (HostBound); Watchdog as elsewhere.
+    // with tasks still busy (HostBound).
     RunResult run(int wall_ms);
     // Host milliseconds until the next timer is due (0 when the session is not settled);
     // nullopt when no timer waits.
@@ -149,9 +150,5 @@ private:
     std::chrono::steady_clock::time_point m_host_start;
     std::uint64_t m_virtual_start;
 };
-
-// After the watchdog fired: waits for every task that still holds the machine to give it
-// back (the caller has made it stop) and forgets the ended ones, so the session can close.
-void recover_from_watchdog();
 
 }

@@ -149,7 +149,7 @@ namespace {
         d->set_current_process(process);
     }
 
-    void on_task_end(Task& task, bool)
+    void on_task_end(Task& task, bool killed)
     {
         auto it = g_tasks.find(task.handle);
         if (it == g_tasks.end())
@@ -157,7 +157,10 @@ namespace {
         if (auto* d = dos(); d && &d->current_process() == &it->second.process)
             d->set_current_process(nullptr);
         LoadedModule* m = it->second.module;
-        session_events().task_ended(m ? m->name : task.name(), task.exit_code);
+        if (killed)
+            session_events().task_closed(m ? m->name : task.name());
+        else
+            session_events().task_ended(m ? m->name : task.name(), task.exit_code);
         g_tasks.erase(it);
         if (m && --m->usage <= 0 && !m->library)
             drop_module(m);

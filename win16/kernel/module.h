@@ -41,6 +41,9 @@ struct Module {
     LibMainProc lib_main = nullptr;
     WepProc wep = nullptr;
     std::span<ModuleExport const> exports {};
+    // Platform code (Program Manager, COMMAND.COM, the shell) rather than a program: its
+    // tasks have no instance data, so switching to them or away from them copies none.
+    bool platform = false;
 };
 
 // Adds a module, or replaces the one of that name (names compare ignoring case) whole. The

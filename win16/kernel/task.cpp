@@ -1,14 +1,21 @@
-// Tasks on host threads with one baton, and the per-instance data switch. Only the baton
-// holder touches platform state; the hand-over itself publishes it to the next holder.
+// Tasks as fibers on the runner's thread, the watchdog that watches their turns, and the
+// per-instance data switch.
 #include "win16/kernel/task.h"
 #include "pc/machine.h"
+#include "win16/kernel/fiber.h"
 #include <win16/instance.h>
 
+#include <pthread.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <string>
 #include <thread>
 
 extern "C" char __start_q472_instance[] __attribute__((weak));
@@ -21,14 +28,15 @@ INSTANCE_DATA [[gnu::used]] static char s_instance_anchor;
 
 namespace {
 
-Baton g_runner_baton;
-thread_local Task* g_self = nullptr;
+Task* g_self = nullptr;
 std::vector<Task*> g_tasks;
 std::vector<TaskEndHook> g_end_hooks;
 std::vector<TaskSwitchHook> g_switch_hooks;
 HINSTANCE g_runner_instance = 0;
-HINSTANCE g_live = 0; // whose copy the instance section holds now
+int g_scheduler_depth = 0;
+HINSTANCE g_live = NoInstanceData; // whose copy the instance section holds now
 std::vector<unsigned char> g_host_data;
+std::uint64_t g_swaps = 0;
 
 unsigned char* region() { return reinterpret_cast<unsigned char*>(__start_q472_instance); }
 size_t region_size()
@@ -51,7 +59,9 @@ std::vector<unsigned char>* data_of(HINSTANCE instance)
 {
     if (instance == 0)
         return &g_host_data;
-    if (auto* t = find_task_by_instance(instance))
+    if (instance == NoInstanceData)
+        return nullptr;
+    if (auto* t = find_task_by_instance(instance); t && !t->platform)
         return &t->instance_data;
     return nullptr;
 }
@@ -69,76 +79,88 @@ void make_live(HINSTANCE instance)
         *target = pristine();
     std::memcpy(region(), target->data(), region_size());
     g_live = instance;
+    ++g_swaps;
 }
 
-// How long a context that handed the baton on keeps watching for its return before it
-// sleeps. A cross-task send comes back within a few microseconds; waking a sleeping
-// thread costs tens. The bound keeps a waiting context from burning a core, and an idle
-// session spins only once per turn it gives away.
-constexpr auto SpinBound = std::chrono::microseconds(50);
+// The watchdog: the runner publishes each turn it gives (which task, until when) and takes
+// it back when the turn ends; the watchdog's thread reads nothing else. It sleeps to the
+// deadline of the turn it sees, so a turn costs the runner a few stores and no wake-up.
+namespace watchdog {
 
-void cpu_relax()
-{
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#elif defined(__aarch64__)
-    asm volatile("yield");
-#endif
-}
+using Clock = std::chrono::steady_clock;
 
-bool spinning_pays()
-{
-    static bool const pays = std::thread::hardware_concurrency() > 1;
-    return pays;
-}
+std::atomic<std::uint64_t> g_turn { 0 };
+std::atomic<std::int64_t> g_deadline_ns { 0 }; // 0: no bounded turn is running
+std::atomic<Module const*> g_module { nullptr };
+std::atomic<std::int64_t> g_started_ns { 0 };
+std::once_flag g_fork_handler;
+std::atomic<bool> g_started { false };
 
-bool take_if_given(Baton& b)
-{
-    if (!b.given.load(std::memory_order_acquire))
-        return false;
-    b.given.store(false, std::memory_order_relaxed);
-    return true;
-}
+std::int64_t now_ns() { return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count(); }
 
-// Waits for the context's turn; false when `bound_ms` (if positive) ran out first.
-bool take(Baton& b, int bound_ms)
+[[noreturn]] void fire(Module const* module, std::int64_t held_ns)
 {
-    if (take_if_given(b))
-        return true;
-    if (spinning_pays()) {
-        auto until = std::chrono::steady_clock::now() + SpinBound;
-        do {
-            for (int i = 0; i < 32; ++i) {
-                cpu_relax();
-                if (take_if_given(b))
-                    return true;
-            }
-        } while (std::chrono::steady_clock::now() < until);
-    }
-    // The giver reads `sleeping` after raising `given`, and this side reads `given` after
-    // raising `sleeping` (both sequentially consistent), so at least one sees the other:
-    // either this wait finds the baton given or the giver takes the mutex and notifies.
-    std::unique_lock lock(b.mutex);
-    b.sleeping.store(true, std::memory_order_seq_cst);
-    auto given = [&] { return b.given.load(std::memory_order_seq_cst); };
-    bool got = true;
-    if (bound_ms > 0)
-        got = b.wakeup.wait_for(lock, std::chrono::milliseconds(bound_ms), given);
+    char held[32];
+    if (held_ns >= 10'000'000'000)
+        std::snprintf(held, sizeof held, "%lld s", static_cast<long long>(held_ns / 1'000'000'000));
     else
-        b.wakeup.wait(lock, given);
-    b.sleeping.store(false, std::memory_order_relaxed);
-    if (got)
-        b.given.store(false, std::memory_order_relaxed);
-    return got;
+        std::snprintf(held, sizeof held, "%lld ms", static_cast<long long>(held_ns / 1'000'000));
+    std::fprintf(stderr, "q472: watchdog: task %s has not yielded for %s of host time; ending without saving\n",
+        module && module->name ? module->name : "?", held);
+    std::fflush(nullptr);
+    std::_Exit(WatchdogExitCode);
 }
 
-void give(Baton& b)
+void watch()
 {
-    b.given.store(true, std::memory_order_seq_cst);
-    if (b.sleeping.load(std::memory_order_seq_cst)) {
-        std::lock_guard lock(b.mutex);
-        b.wakeup.notify_one();
+    for (;;) {
+        std::uint64_t turn = g_turn.load();
+        std::int64_t deadline = g_deadline_ns.load();
+        std::int64_t now = now_ns();
+        if (deadline == 0) {
+            // A bounded turn that starts while this sleeps is at most this late to be noticed.
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            continue;
+        }
+        if (now < deadline) {
+            std::this_thread::sleep_for(std::chrono::nanoseconds(deadline - now));
+            continue;
+        }
+        Module const* module = g_module.load();
+        std::int64_t started = g_started_ns.load();
+        if (g_turn.load() == turn && g_deadline_ns.load() == deadline)
+            fire(module, now - started);
     }
+}
+
+void start()
+{
+    // A forked child has no watchdog thread until it gives a bounded turn of its own.
+    std::call_once(g_fork_handler, [] { pthread_atfork(nullptr, nullptr, [] { g_started.store(false); }); });
+    if (!g_started.exchange(true))
+        std::thread(watch).detach();
+}
+
+void arm(Task const* t, int bound_ms)
+{
+    if (bound_ms <= 0)
+        return;
+    start();
+    g_module.store(t->module);
+    std::int64_t now = now_ns();
+    g_started_ns.store(now);
+    g_deadline_ns.store(now + std::int64_t(bound_ms) * 1'000'000);
+    g_turn.fetch_add(1);
+}
+
+void disarm(int bound_ms)
+{
+    if (bound_ms <= 0)
+        return;
+    g_deadline_ns.store(0);
+    g_turn.fetch_add(1);
+}
+
 }
 
 void run_switch_hooks(Task* now)
@@ -153,13 +175,15 @@ void run_end_hooks(Task& t, bool killed)
         hook(t, killed);
 }
 
-void task_main(Task* t)
+HINSTANCE own_data_instance(Task const& t) { return t.platform ? NoInstanceData : t.instance; }
+
+// The fiber's entry: returning from it ends the fiber and gives the runner its turn back.
+void task_main(void* arg)
 {
-    g_self = t;
-    take(t->baton, 0);
+    auto* t = static_cast<Task*>(arg);
     t->state = TaskState::Running;
-    t->data_instance = t->instance;
-    make_live(t->instance);
+    t->data_instance = own_data_instance(*t);
+    make_live(t->data_instance);
     run_switch_hooks(t);
     bool killed = t->kill_requested;
     if (!killed) {
@@ -169,8 +193,8 @@ void task_main(Task* t)
             killed = true;
         }
     }
-    t->data_instance = t->instance;
-    make_live(t->instance);
+    t->data_instance = own_data_instance(*t);
+    make_live(t->data_instance);
     try {
         run_end_hooks(*t, killed);
     } catch (TaskEnd&) {
@@ -179,8 +203,7 @@ void task_main(Task* t)
     }
     t->killed = killed;
     t->state = TaskState::Ended;
-    // The runner may reap the task as soon as it has the baton: nothing touches `t` after.
-    give(g_runner_baton);
+    g_self = nullptr;
 }
 
 HTASK next_task_handle()
@@ -192,18 +215,6 @@ HTASK next_task_handle()
         if (!find_task(h))
             return h;
     }
-}
-
-// The runner's side of a turn: waits for the baton to come back, then takes up its own
-// data again.
-ResumeResult await_baton(Task* t, int host_bound_ms)
-{
-    if (!take(g_runner_baton, host_bound_ms))
-        return ResumeResult::Watchdog;
-    auto result = t->state == TaskState::Ended ? ResumeResult::Ended : ResumeResult::Yielded;
-    make_live(g_runner_instance);
-    run_switch_hooks(nullptr);
-    return result;
 }
 
 }
@@ -219,10 +230,13 @@ Task* start_task(Module const& module, char const* cmdline, int show)
     t->module = &module;
     t->cmdline = cmdline ? cmdline : "";
     t->show = show;
-    t->instance_data = pristine();
+    t->platform = module.platform;
+    if (!t->platform)
+        t->instance_data = pristine();
+    t->data_instance = own_data_instance(*t);
     t->state = TaskState::Ready;
     g_tasks.push_back(t);
-    t->thread = std::thread(task_main, t);
+    t->fiber = fiber::create(task_main, t);
     return t;
 }
 
@@ -263,8 +277,9 @@ void yield_to_runner()
     assert(t && "only a task yields");
     if (t->state == TaskState::Running)
         t->state = TaskState::Ready;
-    give(g_runner_baton);
-    take(t->baton, 0);
+    g_self = nullptr;
+    fiber::switch_to(fiber::thread_context());
+    g_self = t;
     t->state = TaskState::Running;
     make_live(t->data_instance);
     run_switch_hooks(t);
@@ -283,11 +298,16 @@ ResumeResult resume(Task* t, int host_bound_ms)
     assert(!g_self && "only the runner resumes tasks");
     if (t->state == TaskState::Ended)
         return ResumeResult::Ended;
-    give(t->baton);
-    return await_baton(t, host_bound_ms);
+    watchdog::arm(t, host_bound_ms);
+    g_self = t;
+    fiber::switch_to(t->fiber);
+    g_self = nullptr;
+    watchdog::disarm(host_bound_ms);
+    auto result = t->state == TaskState::Ended ? ResumeResult::Ended : ResumeResult::Yielded;
+    make_live(g_runner_instance);
+    run_switch_hooks(nullptr);
+    return result;
 }
-
-ResumeResult wait_for_baton(Task* t, int host_bound_ms) { return await_baton(t, host_bound_ms); }
 
 void end_task(Task* t)
 {
@@ -306,20 +326,12 @@ void end_task(Task* t)
         t->kill_requested = true;
         while (resume(t, 0) != ResumeResult::Ended) { }
     }
-    if (t->thread.joinable())
-        t->thread.join();
 }
 
 void reap_tasks()
 {
     assert(!g_self && "only the runner reaps tasks");
     auto ended = [](Task* t) { return t->state == TaskState::Ended; };
-    for (auto* t : g_tasks) {
-        if (ended(t)) {
-            if (t->thread.joinable())
-                t->thread.join();
-        }
-    }
     std::vector<Task*> gone;
     for (auto* t : g_tasks) {
         if (ended(t))
@@ -328,7 +340,8 @@ void reap_tasks()
     std::erase_if(g_tasks, ended);
     for (auto* t : gone) {
         if (g_live == t->instance)
-            g_live = static_cast<HINSTANCE>(0xFFFF); // the section's copy belongs to no one now
+            g_live = NoInstanceData; // the section's copy belongs to no one now
+        fiber::destroy(t->fiber);
         delete t;
     }
 }
@@ -364,6 +377,23 @@ void leave_instance(HINSTANCE previous)
         make_live(previous);
     }
 }
+
+SchedulerScope::SchedulerScope()
+    : m_previous(g_runner_instance)
+{
+    assert(!g_self && "only the runner schedules");
+    ++g_scheduler_depth;
+    g_runner_instance = NoInstanceData;
+}
+
+SchedulerScope::~SchedulerScope()
+{
+    g_runner_instance = m_previous;
+    if (--g_scheduler_depth == 0)
+        make_live(g_runner_instance);
+}
+
+std::uint64_t instance_data_swaps() { return g_swaps; }
 
 pc::Clock& clock()
 {

@@ -22,6 +22,11 @@ inline constexpr char GroupClass[] = "PMGroup";
 extern kernel::Module const ProgmanModule;
 kernel::Module const* progman_module();
 
+// How Exit Windows ends the session. The session installs its ExitWindows when it starts;
+// without one (Program Manager alone, as in its tests) the command only asks.
+using ExitWindowsProc = BOOL (*)(DWORD dwReturnCode, UINT reserved);
+void set_exit_windows(ExitWindowsProc proc);
+
 // What the running Program Manager shows: its groups in window order with their items.
 struct ItemView {
     std::string title;

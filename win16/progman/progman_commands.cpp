@@ -141,6 +141,8 @@ namespace {
             group.items.pop_back();
             return false;
         }
+        if (state()->auto_arrange)
+            arrange_items(index);
         repaint_group(index);
         return true;
     }
@@ -179,6 +181,8 @@ namespace {
             }
             if (keep_position)
                 state()->replaced_position = removed.position;
+            else if (state()->auto_arrange)
+                arrange_items(index);
             repaint_group(index);
             return true;
         }

@@ -41,6 +41,17 @@ struct ProgmanState {
     HICON item_icon = 0;
     std::vector<ModuleIcon> module_icons;
     std::optional<ItemLaunch> last_launch;
+    // The item of the active group a click selected, which Open and Delete act on; -1 for
+    // the group itself.
+    int selected_item = -1;
+    // Options, as PROGMAN.INI [Settings] keeps them.
+    bool auto_arrange = false;
+    bool min_on_run = false;
+    bool save_settings = false;
+    // Open groups are cascaded rather than tiled since Cascade was chosen.
+    bool cascade = false;
+    // The main window's rectangle while neither minimised nor maximised.
+    RECT normal_rect {};
 };
 
 // Null while Program Manager is not running.
@@ -55,6 +66,21 @@ void show_group(int index, int show_command);
 void repaint_group(int index);
 // The next free cell in a group, row by row across the group window's width.
 POINT next_free_position(int index);
+
+// Starts an item of a group; Minimize on Use then minimises Program Manager.
+void launch_item(int group, int item);
+// Puts a group's items into cells in their order, row by row, and saves the group.
+void arrange_items(int index);
+// Makes a group the active one and brings it forward, restored when it was an icon.
+void activate_group(int index);
+
+// The menu bar (progman_menu.cpp): the options read from PROGMAN.INI, the pop-ups brought
+// in line with the groups and options as they drop, and the commands.
+void load_settings();
+void init_menu_popup(HMENU popup);
+void menu_command(UINT id);
+// The main window's place written to [Settings] Window= when Save Settings on Exit is on.
+void save_settings_on_exit();
 
 // The program a command line starts: its first word (progman_commands.cpp).
 std::string program_of(std::string const& command_line);

@@ -1,13 +1,18 @@
-// Program Manager's windows: the main window "Program Manager" and one child window per
-// group, tiled in its client area, with minimised groups in a row along its bottom. A
-// double click on an item starts its command line in the program's directory.
+// Program Manager's windows: the main window "Program Manager" with its menu bar and one
+// child window per group, tiled or cascaded in its client area, with minimised groups in a
+// row along its bottom. A click selects an item; a double click starts its command line in
+// the program's directory.
 #include "win16/progman/progman_state.h"
+#include "win16/progman/progman_ids.h"
+
+#include "PROGMAN_resources.h"
 
 #include "win16/gdi/icon.h"
 #include "win16/kernel/code_page.h"
 #include "win16/kernel/loader.h"
 #include "win16/kernel/module.h"
 #include "win16/kernel/module_stub.h"
+#include "win16/kernel/task.h"
 #include "win16/resource/resource_table.h"
 #include "win16/resource/templates.h"
 
@@ -159,7 +164,7 @@ namespace {
         return icon ? icon : state()->item_icon;
     }
 
-    void launch_item(ProgramItem const& item)
+    void start_item(ProgramItem const& item)
     {
         ItemLaunch launch;
         launch.command_line = item.command_line;
@@ -187,12 +192,28 @@ namespace {
                 HFONT font
                     = CreateFont(-11, 0, 0, 0, 400, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "MS Sans Serif");
                 HGDIOBJ old_font = SelectObject(dc, font);
-                for (auto const& item : group.items) {
+                int selected = hwnd == state()->active_group ? state()->selected_item : -1;
+                for (size_t i = 0; i < group.items.size(); ++i) {
+                    auto const& item = group.items[i];
                     DrawIcon(
                         dc, item.position.x + (CellWidth - IconSize) / 2, item.position.y + 2, icon_of(item));
                     RECT r { item.position.x, item.position.y + IconSize + 4, item.position.x + CellWidth,
                         item.position.y + CellHeight };
-                    DrawText(dc, item.title.c_str(), -1, &r, DT_CENTER | DT_WORDBREAK | DT_NOPREFIX);
+                    UINT format = DT_CENTER | DT_WORDBREAK | DT_NOPREFIX;
+                    if (static_cast<int>(i) == selected) {
+                        // The selected item's title stands on the highlight colour.
+                        RECT band = r;
+                        DrawText(dc, item.title.c_str(), -1, &band, format | DT_CALCRECT);
+                        int w = band.right - band.left;
+                        band.left = item.position.x + (CellWidth - w) / 2;
+                        band.right = band.left + w;
+                        HBRUSH hilite = CreateSolidBrush(GetSysColor(COLOR_HIGHLIGHT));
+                        FillRect(dc, &band, hilite);
+                        DeleteObject(hilite);
+                        SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
+                    }
+                    DrawText(dc, item.title.c_str(), -1, &r, format);
+                    SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
                 }
                 SelectObject(dc, old_font);
                 DeleteObject(font);
@@ -210,10 +231,24 @@ namespace {
         case WM_PAINT:
             paint_group(hwnd);
             return 0;
-        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDOWN: {
             SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+            HWND before = state()->active_group;
             state()->active_group = hwnd;
+            int index = group_index_of(hwnd);
+            POINT pt { static_cast<short>(LOWORD(static_cast<DWORD>(lParam))),
+                static_cast<short>(HIWORD(static_cast<DWORD>(lParam))) };
+            int item = index >= 0 && !is_minimized_show(group_at(index).show_command)
+                ? item_at(group_at(index), pt)
+                : -1;
+            if (item != state()->selected_item || before != hwnd) {
+                state()->selected_item = item;
+                InvalidateRect(hwnd, nullptr, TRUE);
+                if (before && before != hwnd && group_index_of(before) >= 0)
+                    InvalidateRect(before, nullptr, TRUE);
+            }
             return 0;
+        }
         case WM_LBUTTONDBLCLK: {
             int index = group_index_of(hwnd);
             if (index < 0)
@@ -225,11 +260,8 @@ namespace {
             POINT pt { static_cast<short>(LOWORD(static_cast<DWORD>(lParam))),
                 static_cast<short>(HIWORD(static_cast<DWORD>(lParam))) };
             int item = item_at(group_at(index), pt);
-            if (item >= 0) {
-                // The item is copied: the program started may talk to us before WinExec returns.
-                auto launched = group_at(index).items[static_cast<size_t>(item)];
-                launch_item(launched);
-            }
+            if (item >= 0)
+                launch_item(index, item);
             return 0;
         }
         }
@@ -244,6 +276,21 @@ namespace {
         case WM_SIZE:
             if (wParam != SIZE_MINIMIZED)
                 layout_groups();
+            if (wParam == SIZE_RESTORED)
+                GetWindowRect(hwnd, &state()->normal_rect);
+            return 0;
+        case WM_MOVE:
+            if (!IsIconic(hwnd) && !IsZoomed(hwnd))
+                GetWindowRect(hwnd, &state()->normal_rect);
+            return 0;
+        case WM_INITMENUPOPUP:
+            if (!HIWORD(static_cast<DWORD>(lParam)))
+                init_menu_popup(static_cast<HMENU>(wParam));
+            return 0;
+        case WM_COMMAND:
+            // Menu commands come with lParam 0; the group windows send none.
+            if (lParam == 0)
+                menu_command(static_cast<UINT>(wParam));
             return 0;
         case WM_DDE_INITIATE:
             return on_dde_initiate(static_cast<HWND>(wParam), lParam);
@@ -252,6 +299,11 @@ namespace {
             return 0;
         case WM_DDE_TERMINATE:
             on_dde_terminate(static_cast<HWND>(wParam));
+            return 0;
+        case WM_ENDSESSION:
+            // A session ended from elsewhere keeps the settings as Exit Windows would.
+            if (wParam)
+                save_settings_on_exit();
             return 0;
         case WM_DESTROY:
             terminate_conversations();
@@ -263,7 +315,7 @@ namespace {
 
     // The main window's rectangle from [Settings] Window= ("left top right bottom maximised"),
     // kept when it lies on the screen and is big enough to use.
-    RECT main_window_rect()
+    RECT main_window_rect(bool& maximized)
     {
         int sw = GetSystemMetrics(SM_CXSCREEN);
         int sh = GetSystemMetrics(SM_CYSCREEN);
@@ -271,7 +323,10 @@ namespace {
         char text[80];
         GetPrivateProfileString("Settings", "Window", "", text, sizeof text, ProgmanIni);
         RECT s {};
-        if (std::sscanf(text, "%d %d %d %d", &s.left, &s.top, &s.right, &s.bottom) == 4 && s.left >= 0
+        int zoomed = 0;
+        int fields = std::sscanf(text, "%d %d %d %d %d", &s.left, &s.top, &s.right, &s.bottom, &zoomed);
+        maximized = fields == 5 && zoomed != 0;
+        if (fields >= 4 && s.left >= 0
             && s.top >= 0 && s.right <= sw && s.bottom <= sh && s.right - s.left >= 160
             && s.bottom - s.top >= 120)
             r = s;
@@ -325,11 +380,17 @@ namespace {
         g_state->item_icon = make_item_icon();
         register_classes(hInstance);
         g_state->store.load();
-        RECT r = main_window_rect();
+        load_settings();
+        bool maximized = false;
+        RECT r = main_window_rect(maximized);
+        g_state->normal_rect = r;
         g_state->main = CreateWindow(ProgmanClass, ProgmanTitle, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
-            r.left, r.top, r.right - r.left, r.bottom - r.top, 0, 0, hInstance, nullptr);
+            r.left, r.top, r.right - r.left, r.bottom - r.top, 0, LoadMenu(hInstance, "ProgmanMenu"), hInstance,
+            nullptr);
         if (!g_state->main)
             return 0;
+        if (maximized && (nCmdShow == SW_SHOWNORMAL || nCmdShow == SW_SHOW))
+            nCmdShow = SW_SHOWMAXIMIZED;
         for (size_t i = 0; i < g_state->store.groups().size(); ++i)
             create_group_window(static_cast<int>(i));
         layout_groups();
@@ -347,7 +408,12 @@ namespace {
 
 ProgmanState* state() { return g_state.get(); }
 
-kernel::Module const ProgmanModule { .name = ProgmanModuleName, .win_main = progman_main };
+kernel::Module const ProgmanModule {
+    .name = ProgmanModuleName,
+    .win_main = progman_main,
+    .resources = resources::PROGMAN,
+    .platform = true,
+};
 
 kernel::Module const* progman_module() { return kernel::register_module(ProgmanModule); }
 
@@ -402,6 +468,11 @@ void layout_groups()
     int rows = open ? (open + columns - 1) / columns : 1;
     int tile_w = width / columns;
     int tile_h = height / rows;
+    // Cascaded groups step down and right by a caption's height from the top left, each as
+    // large as the steps leave.
+    int step = GetSystemMetrics(SM_CYCAPTION);
+    int cascade_w = std::max(step * 4, width - (open - 1) * step);
+    int cascade_h = std::max(step * 3, height - (open - 1) * step);
     int next_open = 0;
     int next_icon = 0;
     for (size_t i = 0; i < groups.size(); ++i) {
@@ -413,6 +484,9 @@ void layout_groups()
             ++next_icon;
         } else if (g.show_command == SW_SHOWMAXIMIZED) {
             MoveWindow(hwnd, 0, 0, width, height, TRUE);
+        } else if (state()->cascade) {
+            MoveWindow(hwnd, next_open * step, next_open * step, cascade_w, cascade_h, TRUE);
+            ++next_open;
         } else {
             int col = next_open % columns;
             int row = next_open / columns;
@@ -453,6 +527,39 @@ void show_group(int index, int show_command)
         state()->store.save(index);
         layout_groups();
     }
+}
+
+void launch_item(int group, int item)
+{
+    // The item is copied: the program started may talk to us before WinExec returns.
+    auto launched = group_at(group).items[static_cast<size_t>(item)];
+    start_item(launched);
+    if (state() && state()->min_on_run && state()->last_launch && state()->last_launch->result > 32)
+        ShowWindow(state()->main, SW_MINIMIZE);
+}
+
+void arrange_items(int index)
+{
+    auto& group = group_at(index);
+    RECT client;
+    GetClientRect(state()->windows[static_cast<size_t>(index)], &client);
+    int columns = std::max(1, (client.right - client.left) / CellWidth);
+    for (size_t i = 0; i < group.items.size(); ++i) {
+        int cell = static_cast<int>(i);
+        group.items[i].position = { (cell % columns) * CellWidth, (cell / columns) * CellHeight };
+    }
+    state()->store.save(index);
+    repaint_group(index);
+}
+
+void activate_group(int index)
+{
+    HWND hwnd = state()->windows[static_cast<size_t>(index)];
+    if (state()->active_group != hwnd)
+        state()->selected_item = -1;
+    state()->active_group = hwnd;
+    show_group(index, is_minimized_show(group_at(index).show_command) ? SW_SHOWNORMAL : SW_SHOW);
+    repaint_group(index);
 }
 
 void repaint_group(int index) { InvalidateRect(state()->windows[static_cast<size_t>(index)], nullptr, TRUE); }

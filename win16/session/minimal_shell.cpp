@@ -20,7 +20,7 @@ namespace {
         return static_cast<int>(msg.wParam);
     }
 
-    kernel::Module const MinimalShell { .name = MinimalShellModule, .win_main = minimal_shell_main };
+    kernel::Module const MinimalShell { .name = MinimalShellModule, .win_main = minimal_shell_main, .platform = true };
 
 }
 

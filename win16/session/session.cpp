@@ -67,12 +67,15 @@ namespace {
     // The minimal shell is the one task the loader did not start, so its end is reported here.
     HTASK g_minimal_shell = 0;
 
-    void note_task_end(kernel::Task& task, bool)
+    void note_task_end(kernel::Task& task, bool killed)
     {
         g_ended_tasks.push_back(task.handle);
         if (task.handle == g_minimal_shell) {
             g_minimal_shell = 0;
-            session_events().task_ended(task.name(), task.exit_code);
+            if (killed)
+                session_events().task_closed(task.name());
+            else
+                session_events().task_ended(task.name(), task.exit_code);
         }
     }
 
@@ -187,6 +190,7 @@ void Session::begin()
     // A DOS application started from Windows shows its output in a window of its own.
     kernel::set_dos_box_factory(dos_box_factory());
     progman::progman_module();
+    progman::set_exit_windows(ExitWindows);
     for (auto hook : start_hooks())
         hook();
     start_programs();
@@ -197,7 +201,10 @@ void Session::start_programs()
     HINSTANCE shell = 0;
     if (!m_options.minimal_shell) {
         char name[128] = {};
-        GetPrivateProfileString("boot", "shell", "progman.exe", name, sizeof name, "SYSTEM.INI");
+        if (m_options.shell.empty())
+            GetPrivateProfileString("boot", "shell", "progman.exe", name, sizeof name, "SYSTEM.INI");
+        else
+            lstrcpyn(name, m_options.shell.c_str(), sizeof name);
         UINT code = kernel::exec_program(name, SW_SHOWNORMAL);
         if (code >= 32)
             shell = static_cast<HINSTANCE>(code);

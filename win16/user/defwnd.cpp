@@ -1,6 +1,6 @@
 // DefWindowProc: texts, background erasing, the non-client frame (border, caption with the
-// title, system-menu box, minimise box), its hit test, and the system commands, including
-// the mouse move loop of SC_MOVE.
+// title, system-menu box, minimise and maximise boxes), its hit test, and the system
+// commands, including the mouse move loop of SC_MOVE.
 #include "win16/user/input.h"
 #include "win16/user/menu.h"
 #include "win16/user/queue.h"
@@ -42,10 +42,22 @@ RECT sysmenu_box(Window const& w)
     return { c.left, c.top, c.left + GetSystemMetrics(SM_CXSIZE) + 1, c.bottom };
 }
 
-RECT minimize_box(Window const& w)
+// The maximise box sits at the right end of the caption and the minimise box left of it;
+// a window with only one of them has it at the right end.
+RECT maximize_box(Window const& w)
 {
     RECT c = caption_rect(w);
     return { c.right - GetSystemMetrics(SM_CXSIZE) - 1, c.top, c.right, c.bottom };
+}
+
+RECT minimize_box(Window const& w)
+{
+    RECT r = maximize_box(w);
+    if (w.style & WS_MAXIMIZEBOX) {
+        int size = r.right - r.left;
+        r = { r.left - size, r.top, r.left, r.bottom };
+    }
+    return r;
 }
 
 bool has_caption(Window const& w) { return (w.style & WS_CAPTION) == WS_CAPTION && !w.minimized; }
@@ -82,6 +94,39 @@ void paint_system_box(HDC hdc, RECT box, bool hilite)
     if (hilite) {
         RECT inner { box.left, box.top, box.right - 1, box.bottom };
         InvertRect(hdc, &inner);
+    }
+}
+
+enum class SizeGlyph { Down, Up, Restore };
+
+// Four rows of a triangle, its point at row `y`, widening downwards, or upwards when `down`.
+void paint_triangle(HDC hdc, int cx, int y, bool down)
+{
+    for (int i = 0; i < 4; ++i) {
+        int row = down ? y + i : y + 3 - i;
+        fill(hdc, { cx - 3 + i, row, cx + 4 - i, row + 1 }, RGB(0, 0, 0));
+    }
+}
+
+// A caption box of the minimise and maximise kind: a grey button with its glyph, the
+// restore glyph being an upward triangle over a downward one.
+void paint_size_box(HDC hdc, RECT box, SizeGlyph glyph)
+{
+    fill(hdc, box, GetSysColor(COLOR_BTNFACE));
+    fill(hdc, { box.left, box.top, box.left + 1, box.bottom }, GetSysColor(COLOR_WINDOWFRAME));
+    int cx = (box.left + box.right) / 2;
+    int cy = (box.top + box.bottom) / 2;
+    switch (glyph) {
+    case SizeGlyph::Down:
+        paint_triangle(hdc, cx, cy - 2, true);
+        break;
+    case SizeGlyph::Up:
+        paint_triangle(hdc, cx, cy - 2, false);
+        break;
+    case SizeGlyph::Restore:
+        paint_triangle(hdc, cx, cy - 5, false);
+        paint_triangle(hdc, cx, cy + 1, true);
+        break;
     }
 }
 
@@ -131,15 +176,14 @@ void paint_frame(Window* w)
             paint_system_box(hdc, box, false);
             text.left = box.right;
         }
+        if (w->style & WS_MAXIMIZEBOX) {
+            RECT box = maximize_box(*w);
+            paint_size_box(hdc, box, w->maximized ? SizeGlyph::Restore : SizeGlyph::Up);
+            text.right = box.left;
+        }
         if (w->style & WS_MINIMIZEBOX) {
             RECT box = minimize_box(*w);
-            fill(hdc, box, GetSysColor(COLOR_BTNFACE));
-            fill(hdc, { box.left, box.top, box.left + 1, box.bottom }, line);
-            // A downward triangle.
-            int cx = (box.left + box.right) / 2;
-            int cy = (box.top + box.bottom) / 2 - 2;
-            for (int i = 0; i < 4; ++i)
-                fill(hdc, { cx - 3 + i, cy + i, cx + 4 - i, cy + i + 1 }, RGB(0, 0, 0));
+            paint_size_box(hdc, box, SizeGlyph::Down);
             text.right = box.left;
         }
         if (!w->text.empty()) {
@@ -167,6 +211,8 @@ LRESULT hit_test(Window* w, POINT screen_pt)
     if (has_caption(*w) && inside(caption_rect(*w), p)) {
         if ((w->style & WS_SYSMENU) && inside(sysmenu_box(*w), p))
             return HTSYSMENU;
+        if ((w->style & WS_MAXIMIZEBOX) && inside(maximize_box(*w), p))
+            return HTMAXBUTTON;
         if ((w->style & WS_MINIMIZEBOX) && inside(minimize_box(*w), p))
             return HTMINBUTTON;
         return HTCAPTION;
@@ -283,11 +329,14 @@ LRESULT sys_command(Window* w, WPARAM wParam, LPARAM lParam)
     case SC_MINIMIZE:
         ShowWindow(w->handle, SW_MINIMIZE);
         return 0;
+    case SC_MAXIMIZE:
+        ShowWindow(w->handle, SW_SHOWMAXIMIZED);
+        return 0;
     case SC_RESTORE:
         ShowWindow(w->handle, SW_RESTORE);
         return 0;
     case SC_MOVE:
-        if (!(w->style & WS_DISABLED))
+        if (!(w->style & WS_DISABLED) && !w->maximized)
             move_loop(w);
         return 0;
     case SC_KEYMENU:
@@ -423,6 +472,9 @@ LRESULT DefWindowProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
         case HTMINBUTTON:
             SendMessage(hWnd, WM_SYSCOMMAND, SC_MINIMIZE, lParam);
             return 0;
+        case HTMAXBUTTON:
+            SendMessage(hWnd, WM_SYSCOMMAND, w->maximized ? SC_RESTORE : SC_MAXIMIZE, lParam);
+            return 0;
         }
         return 0;
     case WM_NCLBUTTONDBLCLK:
@@ -433,6 +485,9 @@ LRESULT DefWindowProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
             SendMessage(hWnd, WM_SYSCOMMAND, SC_CLOSE, lParam);
         else if (wParam == HTCAPTION && w->minimized)
             SendMessage(hWnd, WM_SYSCOMMAND, SC_RESTORE, lParam);
+        // A double click on the caption of a window that can be maximised toggles it.
+        else if (wParam == HTCAPTION && (w->style & WS_MAXIMIZEBOX))
+            SendMessage(hWnd, WM_SYSCOMMAND, w->maximized ? SC_RESTORE : SC_MAXIMIZE, lParam);
         return 0;
     case WM_MOUSEACTIVATE:
         return MA_ACTIVATE;

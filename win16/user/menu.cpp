@@ -287,6 +287,43 @@ BOOL CheckMenuItem(HMENU hMenu, UINT idItem, UINT uCheck)
     return old;
 }
 
+// The item's MF_ flags (a pop-up's item count in the high byte), or -1 when there is none.
+UINT GetMenuState(HMENU hMenu, UINT idItem, UINT fuFlags)
+{
+    MenuItem* item = locate_menu_item(hMenu, idItem, fuFlags);
+    if (!item)
+        return static_cast<UINT>(-1);
+    UINT state = item->flags & (MF_GRAYED | MF_DISABLED | MF_CHECKED | MF_POPUP | MF_SEPARATOR);
+    if (item->flags & MF_POPUP) {
+        auto* popup = find_menu(item->popup);
+        state |= static_cast<UINT>((popup ? popup->items.size() : 0) & 0xFF) << 8;
+    }
+    return state;
+}
+
+// Removes the item; a pop-up it held is destroyed with it.
+BOOL DeleteMenu(HMENU hMenu, UINT idItem, UINT fuFlags)
+{
+    auto* m = find_menu(hMenu);
+    if (!m)
+        return FALSE;
+    for (size_t i = 0; i < m->items.size(); ++i) {
+        auto& it = m->items[i];
+        bool hit = (fuFlags & MF_BYPOSITION) ? i == idItem : !(it.flags & MF_POPUP) && it.id == idItem;
+        if (!hit) {
+            if (!(fuFlags & MF_BYPOSITION) && (it.flags & MF_POPUP) && DeleteMenu(it.popup, idItem, fuFlags))
+                return TRUE;
+            continue;
+        }
+        HMENU popup = (it.flags & MF_POPUP) ? it.popup : 0;
+        m->items.erase(m->items.begin() + static_cast<long>(i));
+        if (popup)
+            DestroyMenu(popup);
+        return TRUE;
+    }
+    return FALSE;
+}
+
 int GetMenuItemCount(HMENU hMenu)
 {
     auto* m = find_menu(hMenu);

@@ -44,11 +44,14 @@ void update_system_menu(HWND hwnd)
     if (!w || !h)
         return;
     bool icon = w->minimized;
-    EnableMenuItem(h, SC_RESTORE, icon ? MF_ENABLED : MF_GRAYED);
+    bool zoomed = w->maximized && !icon;
+    EnableMenuItem(h, SC_RESTORE, icon || zoomed ? MF_ENABLED : MF_GRAYED);
     EnableMenuItem(h, SC_MINIMIZE, icon ? MF_GRAYED : MF_ENABLED);
-    // FIXME: there is no sizing loop and no maximised state; Size and Maximize stay grayed.
+    EnableMenuItem(h, SC_MAXIMIZE, zoomed ? MF_GRAYED : MF_ENABLED);
+    // A maximised window neither moves nor sizes.
+    EnableMenuItem(h, SC_MOVE, zoomed ? MF_GRAYED : MF_ENABLED);
+    // FIXME: there is no sizing loop; Size stays grayed.
     EnableMenuItem(h, SC_SIZE, MF_GRAYED);
-    EnableMenuItem(h, SC_MAXIMIZE, MF_GRAYED);
 }
 
 }

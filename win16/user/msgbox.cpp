@@ -189,22 +189,53 @@ int MessageBox(HWND hWndOwner, LPCSTR lpszText, LPCSTR lpszTitle, UINT fuStyle)
     // Lines break at five eighths of the screen's width, less the margins and the icon.
     int max_text = std::max(units.cx * 8, GetSystemMetrics(SM_CXSCREEN) * 5 / 8 - text_left - px_margin_x);
 
-    RECT measured { 0, 0, max_text, 0 };
-    HDC hdc = GetDC(0);
-    if (hdc) {
-        HGDIOBJ old = SelectObject(hdc, GetStockObject(SYSTEM_FONT));
-        DrawText(hdc, box.text.c_str(), -1, &measured, TextFormat | DT_CALCRECT);
-        SelectObject(hdc, old);
-        ReleaseDC(0, hdc);
-    }
-    int text_w = measured.right - measured.left;
+    auto measure = [&](int width) {
+        RECT measured { 0, 0, width, 0 };
+        HDC hdc = GetDC(0);
+        if (hdc) {
+            HGDIOBJ old = SelectObject(hdc, GetStockObject(SYSTEM_FONT));
+            DrawText(hdc, box.text.c_str(), -1, &measured, TextFormat | DT_CALCRECT);
+            SelectObject(hdc, old);
+            ReleaseDC(0, hdc);
+        }
+        return measured;
+    };
+    RECT measured = measure(max_text);
+
+    int button_cx = 40, button_cy = 14, gap = 6; // dialog units
+    // A box stays on the screen: a text too tall for it first wraps at the whole screen's
+    // width, then is cut to the lines that fit above the buttons.
+    RECT frame { 0, 0, 0, 0 };
+    AdjustWindowRect(&frame, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, FALSE);
+    int frame_cx = frame.right - frame.left;
+    int frame_cy = frame.bottom - frame.top;
+    // The margins above and below, the button row and what rounding to dialog units adds.
+    int below_text = 2 * px_margin_y + ceil_div((button_cy + margin_y) * units.cy, 8) + 4;
+    int room_h = GetSystemMetrics(SM_CYSCREEN) - frame_cy - below_text;
+    int widest
+        = std::max(max_text, GetSystemMetrics(SM_CXSCREEN) - frame_cx - text_left - px_margin_x - units.cx);
+    if (measured.bottom - measured.top > room_h)
+        measured = measure(widest);
+    // A word longer than the screen is cut at its edge.
+    int text_w = std::min<int>(measured.right - measured.left, widest);
     int text_h = measured.bottom - measured.top;
+    if (text_h > room_h) {
+        TEXTMETRIC tm {};
+        HDC hdc = GetDC(0);
+        if (hdc) {
+            HGDIOBJ old = SelectObject(hdc, GetStockObject(SYSTEM_FONT));
+            GetTextMetrics(hdc, &tm);
+            SelectObject(hdc, old);
+            ReleaseDC(0, hdc);
+        }
+        int line = std::max<int>(1, tm.tmHeight);
+        text_h = std::max(line, room_h / line * line);
+    }
     int top_h = std::max(text_h, icon ? icon_size : 0);
     int text_top = px_margin_y + (top_h - text_h) / 2;
     box.text_rect = { text_left, text_top, text_left + std::max(text_w, 1), text_top + text_h };
     box.icon_at = { px_margin_x, px_margin_y + (top_h - icon_size) / 2 };
 
-    int button_cx = 40, button_cy = 14, gap = 6; // dialog units
     int count = box.set->count;
     int row_cx = count * button_cx + (count - 1) * gap;
     int content_cx = ceil_div((text_left + text_w + px_margin_x) * 4, units.cx);
@@ -260,8 +291,8 @@ int MessageBox(HWND hWndOwner, LPCSTR lpszText, LPCSTR lpszTitle, UINT fuStyle)
     GetWindowRect(hwnd, &wr);
     int w = wr.right - wr.left;
     int h = wr.bottom - wr.top;
-    MoveWindow(
-        hwnd, (GetSystemMetrics(SM_CXSCREEN) - w) / 2, (GetSystemMetrics(SM_CYSCREEN) - h) / 2, w, h, FALSE);
+    MoveWindow(hwnd, std::max(0, (GetSystemMetrics(SM_CXSCREEN) - w) / 2),
+        std::max(0, (GetSystemMetrics(SM_CYSCREEN) - h) / 2), w, h, FALSE);
     g_open.push_back(hwnd);
     win16::session_events().message_box(box.caption, box.text);
     int result = run_modal_loop(hwnd, MSGF_MESSAGEBOX);

@@ -73,10 +73,14 @@ std::string busy_task()
     return {};
 }
 
-int remaining_ms(HostClock::time_point deadline)
+// The watchdog's bound for one turn: what is left of the command's host bound, but never
+// less than a second (or the whole bound, when that is shorter), so that a task that yields
+// and merely had its turn late in the command is not taken for one that never yields.
+int turn_bound_ms(HostClock::time_point deadline, int host_bound_ms)
 {
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - HostClock::now()).count();
-    return static_cast<int>(std::max<long long>(left, 1));
+    long long floor = std::min(host_bound_ms, 1000);
+    return static_cast<int>(std::max<long long>({ left, floor, 1 }));
 }
 
 }
@@ -98,26 +102,21 @@ bool is_settled()
     return true;
 }
 
-bool run_one_turn(int host_bound_ms, RunResult* watchdog)
+bool run_one_turn(int host_bound_ms)
 {
     wake_due_timer_owners();
     Task* t = pick();
     if (!t)
         return false;
     g_last_run = t->handle;
-    auto r = kernel::resume(t, host_bound_ms);
-    if (r == kernel::ResumeResult::Watchdog) {
-        if (watchdog)
-            *watchdog = { RunOutcome::Watchdog, t->name() };
-        return false;
-    }
-    if (r == kernel::ResumeResult::Ended)
+    if (kernel::resume(t, host_bound_ms) == kernel::ResumeResult::Ended)
         kernel::reap_tasks();
     return true;
 }
 
 RunResult run_until(std::function<bool()> const& done, RunBounds bounds)
 {
+    kernel::SchedulerScope scheduling;
     auto deadline = HostClock::now() + std::chrono::milliseconds(bounds.host_ms);
     std::uint64_t virtual_end = kernel::clock().now_ns() + bounds.virtual_ms * 1'000'000;
     for (;;) {
@@ -129,10 +128,7 @@ RunResult run_until(std::function<bool()> const& done, RunBounds bounds)
             return { RunOutcome::VirtualBound, busy_task() };
         if (HostClock::now() >= deadline)
             return { RunOutcome::HostBound, busy_task() };
-        RunResult watchdog;
-        if (!run_one_turn(remaining_ms(deadline), &watchdog)) {
-            if (watchdog.outcome == RunOutcome::Watchdog)
-                return watchdog;
+        if (!run_one_turn(turn_bound_ms(deadline, bounds.host_ms))) {
             // Nothing can run: only the clock could change things, and it does not move here.
             if (done)
                 return { is_settled() ? RunOutcome::Settled : RunOutcome::VirtualBound, busy_task() };
@@ -145,6 +141,7 @@ RunResult run_until_settled(RunBounds bounds) { return run_until(nullptr, bounds
 
 RunResult advance(std::uint64_t ms, int host_bound_ms)
 {
+    kernel::SchedulerScope scheduling;
     auto& clock = kernel::clock();
     auto deadline = HostClock::now() + std::chrono::milliseconds(host_bound_ms);
     std::uint64_t end = clock.now_ns() + ms * 1'000'000;
@@ -162,10 +159,7 @@ RunResult advance(std::uint64_t ms, int host_bound_ms)
         }
         if (HostClock::now() >= deadline)
             return { RunOutcome::HostBound, busy_task() };
-        RunResult watchdog;
-        if (!run_one_turn(remaining_ms(deadline), &watchdog)) {
-            if (watchdog.outcome == RunOutcome::Watchdog)
-                return watchdog;
+        if (!run_one_turn(turn_bound_ms(deadline, host_bound_ms))) {
             auto next = next_timer_due();
             clock.advance_to(next && *next < end ? *next : end);
         }
@@ -174,6 +168,7 @@ RunResult advance(std::uint64_t ms, int host_bound_ms)
 
 RunResult run_interactive_slice(int wall_ms)
 {
+    kernel::SchedulerScope scheduling;
     auto& clock = kernel::clock();
     auto start = HostClock::now();
     auto slice_end = start + std::chrono::milliseconds(wall_ms);
@@ -206,9 +201,7 @@ RunResult run_interactive_slice(int wall_ms)
             if (HostClock::now() >= slice_end)
                 break;
         }
-        RunResult watchdog;
-        if (!run_one_turn(30'000, &watchdog) && watchdog.outcome == RunOutcome::Watchdog)
-            return watchdog;
+        run_one_turn(30'000);
     }
     return { is_settled() ? RunOutcome::Settled : RunOutcome::HostBound, busy_task() };
 }
@@ -222,6 +215,7 @@ void wake_interactive()
 
 void end_all_tasks()
 {
+    kernel::SchedulerScope scheduling;
     // Newest first, so that a task's helpers go before it.
     auto all = kernel::tasks();
     for (auto it = all.rbegin(); it != all.rend(); ++it)
@@ -239,8 +233,9 @@ namespace win16::user {
 // receiver has answered.
 void run_until_replied(SentMessage& sm)
 {
+    kernel::SchedulerScope scheduling;
     while (!sm.replied) {
-        if (!run_one_turn(30'000, nullptr))
+        if (!run_one_turn(30'000))
             break;
     }
 }

@@ -15,16 +15,14 @@ enum class RunOutcome {
     ConditionMet,
     // The virtual bound ran out with tasks still busy.
     VirtualBound,
-    // The host bound ran out while tasks kept yielding.
+    // The host bound ran out while tasks kept yielding. (A task that keeps its turn past
+    // the host bound never comes back here: the kernel's watchdog ends the process.)
     HostBound,
-    // One task kept running past the host bound without yielding; it is still running,
-    // so the session cannot be closed: the process should end (q472 exits 5).
-    Watchdog,
 };
 
 struct RunResult {
     RunOutcome outcome = RunOutcome::Settled;
-    // The busy task for the bounds, the task that never yielded for the watchdog.
+    // The busy task for the bounds.
     std::string task;
 };
 
@@ -55,7 +53,7 @@ RunResult run_interactive_slice(int wall_ms);
 void wake_interactive();
 
 // Gives one ready task one turn; false when no task is ready.
-bool run_one_turn(int host_bound_ms, RunResult* watchdog);
+bool run_one_turn(int host_bound_ms);
 
 // Ends every task from outside (session end), then reaps them.
 void end_all_tasks();

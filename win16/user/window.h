@@ -48,6 +48,10 @@ struct Window {
     bool created = false; // WM_NCCREATE and WM_CREATE went through
     bool minimized = false;
     RECT restore_rect {};
+    // A maximised window fills its parent's client area with its frame outside it, and
+    // remembers where it stood before; an icon made of it restores to the maximised state.
+    bool maximized = false;
+    RECT normal_rect {};
 };
 
 Window* find_window(HWND hwnd);

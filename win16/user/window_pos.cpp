@@ -334,6 +334,39 @@ BOOL MoveWindow(HWND hWnd, int x, int y, int nWidth, int nHeight, BOOL bRepaint)
     return SetWindowPos(hWnd, 0, x, y, nWidth, nHeight, SWP_NOZORDER | SWP_NOACTIVATE | (bRepaint ? 0 : SWP_NOREDRAW));
 }
 
+namespace {
+
+// The frame sits just outside the parent's client area, so the client area and caption fill
+// the screen (or the parent) and the borders are not seen.
+void maximize(Window* w)
+{
+    if (w->maximized || !w->parent)
+        return;
+    RECT area = w->parent->rect;
+    if (w->parent != desktop())
+        area = client_rect_in_window(*w->parent);
+    area = { 0, 0, area.right - area.left, area.bottom - area.top };
+    int b = frame_width(w->style, w->ex_style);
+    w->normal_rect = w->rect;
+    w->maximized = true;
+    w->style |= WS_MAXIMIZE;
+    SetWindowPos(w->handle, 0, area.left - b, area.top - b, area.right - area.left + 2 * b,
+        area.bottom - area.top + 2 * b, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void unmaximize(Window* w)
+{
+    if (!w->maximized)
+        return;
+    w->maximized = false;
+    w->style &= ~WS_MAXIMIZE;
+    RECT r = w->normal_rect;
+    SetWindowPos(w->handle, 0, r.left, r.top, r.right - r.left, r.bottom - r.top,
+        SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+}
+
 BOOL ShowWindow(HWND hWnd, int nCmdShow)
 {
     auto* w = find_window(hWnd);
@@ -360,20 +393,34 @@ BOOL ShowWindow(HWND hWnd, int nCmdShow)
             SetWindowPos(hWnd, 0, 0, 0, 0, 0, SWP_SHOWWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         }
         return was_visible;
+    case SW_SHOWMAXIMIZED:
+        if (w->minimized)
+            OpenIcon(hWnd);
+        if (find_window(hWnd) && !w->minimized)
+            maximize(w);
+        break;
     case SW_RESTORE:
         if (w->minimized)
             OpenIcon(hWnd);
-        [[fallthrough]];
+        else if (w->maximized)
+            unmaximize(w);
+        break;
+    case SW_SHOWNORMAL:
+        if (w->maximized && !w->minimized)
+            unmaximize(w);
+        break;
     default:
-        if (!was_visible) {
-            send(w, WM_SHOWWINDOW, TRUE, 0);
-            SetWindowPos(hWnd, 0, 0, 0, 0, 0, SWP_SHOWWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-        }
-        if (top && find_window(hWnd) && nCmdShow != SW_SHOWNA && nCmdShow != SW_SHOWNOACTIVATE
-            && nCmdShow != SW_SHOWMINNOACTIVE)
-            SetActiveWindow(hWnd);
-        return was_visible;
+        break;
     }
+    if (!find_window(hWnd))
+        return was_visible;
+    if (!was_visible) {
+        send(w, WM_SHOWWINDOW, TRUE, 0);
+        SetWindowPos(hWnd, 0, 0, 0, 0, 0, SWP_SHOWWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    if (top && find_window(hWnd) && nCmdShow != SW_SHOWNA && nCmdShow != SW_SHOWNOACTIVATE)
+        SetActiveWindow(hWnd);
+    return was_visible;
 }
 
 BOOL IsWindowVisible(HWND hWnd)
@@ -414,7 +461,11 @@ BOOL IsIconic(HWND hWnd)
     return w && w->minimized;
 }
 
-BOOL IsZoomed(HWND) { return FALSE; }
+BOOL IsZoomed(HWND hWnd)
+{
+    auto* w = find_window(hWnd);
+    return w && w->maximized;
+}
 
 void CloseWindow(HWND hWnd)
 {

@@ -112,7 +112,7 @@ TEST(MachineDrives, DriveCCapacityComesFromMachineIni)
         { "c_mb", "40", 40 * 1024, true },
         { "c_kb", "0", std::nullopt, false },
         { "c_mb", "lots", std::nullopt, false },
-        { "other", "1", std::nullopt, true },
+        { "other", "1", std::nullopt, false },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(std::string(c.key) + "=" + c.value);

@@ -604,6 +604,8 @@ HMENU GetSystemMenu(HWND hWnd, BOOL fRevert);
 void DrawMenuBar(HWND hWnd);
 BOOL EnableMenuItem(HMENU hMenu, UINT idItem, UINT uEnable);
 BOOL CheckMenuItem(HMENU hMenu, UINT idItem, UINT uCheck);
+UINT GetMenuState(HMENU hMenu, UINT idItem, UINT fuFlags);
+BOOL DeleteMenu(HMENU hMenu, UINT idItem, UINT fuFlags);
 BOOL TrackPopupMenu(HMENU hMenu, UINT fuFlags, int x, int y, int nReserved, HWND hwnd, LPCRECT lprc);
 int GetMenuItemCount(HMENU hMenu);
 UINT GetMenuItemID(HMENU hMenu, int nPos);

@@ -1,6 +1,6 @@
-// Handing the baton between the runner and task threads: one context at a time, turns in
-// the order the runner gives them, hand-overs to a context that has gone to sleep, and a
-// task ended while it waits for its turn.
+// Switching between the runner and the tasks: one context at a time, turns in the order the
+// runner gives them, turns with pauses on either side, and a task ended while it waits for
+// its turn.
 #include "win16/kernel/task.h"
 
 #include <gtest/gtest.h>
@@ -15,8 +15,8 @@ namespace {
 using win16::kernel::ResumeResult;
 using win16::kernel::Task;
 
-// Plain variables on purpose: only the baton holder touches them, so two contexts running
-// at once would show up as a wrong owner here (and as a race under ThreadSanitizer).
+// Plain variables on purpose: only the running context touches them, so two contexts
+// running at once would show up as a wrong owner here.
 int g_owner = 0;
 std::vector<int> g_turns;
 int g_yields = 0;

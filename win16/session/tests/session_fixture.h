@@ -77,9 +77,7 @@ public:
     // Runs until the session settles or an ending is asked for; then carries that out.
     void run_and_finish()
     {
-        auto r = user::run_until(
-            [&] { return session->pending() != win16::session::Ending::None || user::is_settled(); });
-        ASSERT_NE(r.outcome, user::RunOutcome::Watchdog);
+        user::run_until([&] { return session->pending() != win16::session::Ending::None || user::is_settled(); });
         session->finish_pending();
     }
 

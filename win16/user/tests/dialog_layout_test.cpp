@@ -1,6 +1,7 @@
 // Templates in dialog units become pixels through the dialog font's base units; frames and
 // captions grow the window around the template's client area; failures create nothing.
 #include "dialog_fixture.h"
+#include "win16/gdi/display.h"
 
 using namespace dialog_test;
 
@@ -87,6 +88,54 @@ TEST_F(DialogLayout, ControlsAndClientAreaArePlacedInTheFontsDialogUnits)
         }
         DestroyWindow(dlg);
     }
+}
+
+// The dialog faces have no bold strikes of their own: bold is the regular strike with every
+// character one pixel wider, which gives Windows' base units for "Helv" 8 bold (7 x 12 at
+// 96 dpi), so the programs' longest radio labels fit the widths their templates give them,
+// with small fonts and large.
+TEST_F(DialogLayout, BoldDialogFacesAreTheRegularStrikeEmboldenedSoLongLabelsFit)
+{
+    struct Row {
+        char const* face;
+        char const* label;
+        int width; // dialog units, a radio button: box, gap, then the label
+        int dpi;
+        SIZE units;
+    };
+    Row const rows[] = {
+        { "Helv", "Windows for Workgroups 3.11 (U.S.)", 130, 96, { 7, 12 } },
+        { "Tms Rmn", "1280x1024", 45, 96, { 7, 11 } },
+        { "Helv", "Windows for Workgroups 3.11 (U.S.)", 130, 120, { 9, 16 } },
+        { "Tms Rmn", "1280x1024", 45, 120, { 9, 15 } },
+    };
+    auto const screen = win16::gdi::display_config();
+    for (auto const& row : rows) {
+        SCOPED_TRACE(::testing::Message() << row.face << " at " << row.dpi << " dpi");
+        auto config = screen;
+        config.dpi = row.dpi;
+        win16::gdi::set_display_config(config);
+        int height = -mul_div(8, row.dpi, 72);
+        HFONT bold = CreateFont(height, 0, 0, 0, FW_BOLD, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, row.face);
+        HFONT regular = CreateFont(height, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, row.face);
+        HDC hdc = GetDC(0);
+        int len = lstrlen(row.label);
+        HGDIOBJ old = SelectObject(hdc, regular);
+        int regular_width = LOWORD(GetTextExtent(hdc, row.label, len));
+        SelectObject(hdc, bold);
+        int bold_width = LOWORD(GetTextExtent(hdc, row.label, len));
+        SelectObject(hdc, old);
+        ReleaseDC(0, hdc);
+        EXPECT_EQ(bold_width, regular_width + len);
+        SIZE u = measured_units(bold);
+        EXPECT_EQ(u.cx, row.units.cx);
+        EXPECT_EQ(u.cy, row.units.cy);
+        // The radio box is 13 pixels with a 4-pixel gap before the label.
+        EXPECT_LE(13 + 4 + bold_width, mul_div(row.width, u.cx, 4)) << "label cut";
+        DeleteObject(bold);
+        DeleteObject(regular);
+    }
+    win16::gdi::set_display_config(screen);
 }
 
 TEST_F(DialogLayout, CaptionAndModalFrameGrowTheWindowAroundTheTemplatePosition)

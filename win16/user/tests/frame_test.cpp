@@ -1,6 +1,8 @@
 // The non-client frame: thicknesses by style (AdjustWindowRect(Ex) agrees with the client
 // rectangle) and what WM_NCPAINT draws, checked by pixels.
 #include "session_fixture.h"
+#include "win16/user/input.h"
+#include "win16/user/menu.h"
 
 namespace {
 
@@ -99,6 +101,86 @@ TEST_F(FramePixels, AModalFrameCaptionSystemMenuAndMinimiseBoxArePainted)
     }
     EXPECT_GT(black, 6);
     EXPECT_GT(title, 10);
+}
+
+HWND g_sizable;
+
+int sizable_main(HINSTANCE hInstance, HINSTANCE, LPSTR, int)
+{
+    register_tracing_class(hInstance, "Sizable");
+    g_sizable = CreateWindow(
+        "Sizable", "Sizable", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 20, 120, 80, 0, 0, hInstance, nullptr);
+    return pump();
+}
+
+// The maximise box right of the minimise box fills the screen with the window, its frame
+// just outside, and then shows the restore glyph; pressed again it puts the window back.
+TEST_F(FramePixels, TheMaximiseBoxFillsTheScreenAndTheRestoreGlyphPutsTheWindowBack)
+{
+    start("SIZABLE", sizable_main);
+    win16::user::run_until_settled();
+    ASSERT_EQ(GetActiveWindow(), g_sizable);
+    int frame = GetSystemMetrics(SM_CXFRAME);
+    int size = GetSystemMetrics(SM_CXSIZE);
+    int caption = GetSystemMetrics(SM_CYCAPTION);
+    std::uint32_t face = rgb(GetSysColor(COLOR_BTNFACE));
+    std::uint32_t desktop_colour = pixel(40, 5);
+    // The two boxes at the caption's right end, as offsets from the window's top right.
+    auto box_centre = [&](RECT const& wr, int from_right) {
+        int left = wr.right - frame - (from_right + 1) * (size + 1);
+        int top = wr.top + frame;
+        return POINT { (left + left + size + 1) / 2, (top + top + caption - 2) / 2 };
+    };
+    auto click = [](POINT p) {
+        win16::user::mouse_event(p.x, p.y, win16::user::MouseButton::Left, true);
+        win16::user::mouse_event(p.x, p.y, win16::user::MouseButton::Left, false);
+        win16::user::run_until_settled();
+    };
+    RECT before;
+    GetWindowRect(g_sizable, &before);
+    POINT max = box_centre(before, 0);
+    POINT min = box_centre(before, 1);
+    EXPECT_EQ(pixel(max.x, max.y - 2), 0u) << "the maximise glyph's point";
+    EXPECT_EQ(pixel(max.x, max.y + 3), face) << "nothing below the upward triangle";
+    EXPECT_EQ(pixel(min.x, min.y + 1), 0u) << "the minimise glyph";
+    EXPECT_EQ(SendMessage(g_sizable, WM_NCHITTEST, 0, MAKELPARAM(max.x, max.y)), HTMAXBUTTON);
+    EXPECT_EQ(SendMessage(g_sizable, WM_NCHITTEST, 0, MAKELPARAM(min.x, min.y)), HTMINBUTTON);
+
+    click(max);
+    EXPECT_TRUE(IsZoomed(g_sizable));
+    EXPECT_NE(GetWindowLong(g_sizable, GWL_STYLE) & WS_MAXIMIZE, 0);
+    RECT zoomed;
+    GetWindowRect(g_sizable, &zoomed);
+    EXPECT_EQ(zoomed.left, -frame);
+    EXPECT_EQ(zoomed.top, -frame);
+    EXPECT_EQ(zoomed.right, 200 + frame);
+    EXPECT_EQ(zoomed.bottom, 150 + frame);
+    EXPECT_EQ(pixel(40, 5), rgb(GetSysColor(COLOR_ACTIVECAPTION))) << "the caption runs along the top";
+    POINT restore = box_centre(zoomed, 0);
+    EXPECT_GT(restore.x, 200 - size - 1);
+    EXPECT_EQ(pixel(restore.x, restore.y - 2), 0u) << "the restore glyph's upper triangle";
+    EXPECT_EQ(pixel(restore.x, restore.y + 3), 0u) << "the restore glyph's lower triangle";
+    HMENU sys = GetSystemMenu(g_sizable, FALSE);
+    win16::user::update_system_menu(g_sizable);
+    EXPECT_EQ(GetMenuState(sys, SC_MAXIMIZE, MF_BYCOMMAND) & MF_GRAYED, MF_GRAYED);
+    EXPECT_EQ(GetMenuState(sys, SC_RESTORE, MF_BYCOMMAND) & MF_GRAYED, 0u);
+
+    click(restore);
+    EXPECT_FALSE(IsZoomed(g_sizable));
+    RECT after;
+    GetWindowRect(g_sizable, &after);
+    EXPECT_EQ(after.left, before.left);
+    EXPECT_EQ(after.top, before.top);
+    EXPECT_EQ(after.right, before.right);
+    EXPECT_EQ(after.bottom, before.bottom);
+    EXPECT_EQ(pixel(40, 5), desktop_colour) << "the desktop shows again";
+    EXPECT_EQ(pixel(max.x, max.y + 3), face) << "the maximise glyph is back";
+
+    // The system menu and a double click on the caption do the same.
+    SendMessage(g_sizable, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+    EXPECT_TRUE(IsZoomed(g_sizable));
+    SendMessage(g_sizable, WM_NCLBUTTONDBLCLK, HTCAPTION, MAKELPARAM(50, 5));
+    EXPECT_FALSE(IsZoomed(g_sizable));
 }
 
 }

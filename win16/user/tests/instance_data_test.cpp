@@ -1,6 +1,6 @@
-// Per-instance program data: two instances of one module keep their own counters, and a
-// keyboard hook installed by one instance runs with that instance's data in the other
-// instance's turn.
+// Per-instance program data: two instances of one module keep their own counters (also with
+// a platform task taking turns between them, which copies no data), and a keyboard hook
+// installed by one instance runs with that instance's data in the other instance's turn.
 #include "session_fixture.h"
 #include "win16/user/input.h"
 #include <win16/instance.h>
@@ -84,6 +84,59 @@ TEST_F(Session, ASystemHookRunsWithItsInstallersDataInWhicheverTaskTakesTheKey)
     // A counted two keys on top of its 103; B's counter never moved.
     std::vector<std::string> ends { "A ends with 105", "B ends with 103" };
     EXPECT_EQ(g_trace, ends);
+}
+
+int platform_main(HINSTANCE, HINSTANCE, LPSTR, int)
+{
+    for (int i = 0; i < 3; ++i) {
+        g_trace.push_back("platform");
+        Yield();
+    }
+    return pump();
+}
+
+// The contexts in the order they got their turns.
+std::vector<win16::kernel::Task*> g_turns;
+void note_turn(win16::kernel::Task* now) { g_turns.push_back(now); }
+
+TEST_F(Session, TwoInstancesAlternatingWithAPlatformTaskBetweenThemKeepTheirOwnGlobals)
+{
+    win16::kernel::add_task_switch_hook(note_turn);
+    g_turns.clear();
+    auto* a = start("COUNTER", counter_main, "A");
+    auto const* platform_module
+        = win16::kernel::register_module({ .name = "PLATFORM", .win_main = platform_main, .platform = true });
+    auto* platform = win16::kernel::start_task(*platform_module, "", SW_SHOWNORMAL);
+    auto* b = start("COUNTER", counter_main, "B");
+    auto const swaps_before = win16::kernel::instance_data_swaps();
+    win16::user::run_until_settled();
+    auto const swaps = win16::kernel::instance_data_swaps() - swaps_before;
+
+    std::vector<std::string> programs;
+    int platform_turns = 0;
+    for (auto const& line : g_trace)
+        line == "platform" ? void(++platform_turns) : programs.push_back(line);
+    std::vector<std::string> expected { "A is first", "B has a previous instance", "A counted 103", "B counted 103" };
+    EXPECT_EQ(programs, expected);
+    EXPECT_EQ(platform_turns, 3);
+    EXPECT_EQ(nCounter, 100);
+
+    // Data moves only when A's code follows B's or the other way round, and once more when
+    // the runner takes its own back: never for the platform task or the runner's loop.
+    int program_changes = 0;
+    win16::kernel::Task* resident = nullptr;
+    bool platform_ran_between = false;
+    for (auto* t : g_turns) {
+        if (t == platform)
+            platform_ran_between = platform_ran_between || resident;
+        if (t != a && t != b)
+            continue;
+        program_changes += t != resident;
+        resident = t;
+    }
+    EXPECT_TRUE(platform_ran_between);
+    EXPECT_GT(program_changes, 3);
+    EXPECT_EQ(swaps, static_cast<std::uint64_t>(program_changes) + 1);
 }
 
 }

@@ -1,6 +1,7 @@
 // MessageBox in a task: button sets and their answers, ENTER and ESC, the owner disabled
 // meanwhile, the wrapped text, the icons' pixels, and the event a watcher sees.
 #include "dialog_fixture.h"
+#include "win16/gdi/display.h"
 #include "win16/kernel/events.h"
 #include "win16/user/controls/control.h"
 #include "win16/user/input.h"
@@ -185,6 +186,52 @@ TEST_F(MessageBoxes, LongTextWrapsAtFiveEighthsOfTheScreenAndLineFeedsBreakLines
         GetSystemMetrics(SM_CXSCREEN) * 5 / 8 + 2 * GetSystemMetrics(SM_CXDLGFRAME) + 8);
     EXPECT_GE((wrapped.bottom - wrapped.top) - (one.bottom - one.top), 2 * tm.tmHeight);
     EXPECT_GT(wrapped.right - wrapped.left, one.right - one.left);
+}
+
+// A box never leaves the screen, as a long report with large fonts at 640x480 would: a text
+// too tall wraps at the screen's width instead, and what still does not fit is cut above
+// the buttons, so the caption and the buttons stay on the screen.
+TEST_F(MessageBoxes, TooTallTextWrapsWiderThenIsCutSoTheBoxStaysOnTheScreen)
+{
+    auto const screen = win16::gdi::display_config();
+    auto large = screen;
+    large.dpi = 120;
+    win16::gdi::set_display_config(large);
+    std::string paragraph;
+    for (int i = 0; i < 190; ++i)
+        paragraph += "word ";
+    std::string report;
+    for (int i = 0; i < 40; ++i)
+        report += "Line " + std::to_string(i) + ": a value\n";
+    struct Row {
+        char const* name;
+        std::string text;
+        bool wider; // wrapped beyond five eighths of the screen
+    } const rows[] = {
+        { "paragraph", paragraph, true },
+        { "report", report, false },
+    };
+    for (auto const& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto box = open({ row.text, "Monitor Information", MB_OK | MB_ICONASTERISK });
+        ASSERT_TRUE(box.has_value());
+        RECT r;
+        GetWindowRect(box->hwnd, &r);
+        EXPECT_GE(r.top, 0);
+        EXPECT_GE(r.left, 0);
+        EXPECT_LE(r.bottom, 480);
+        EXPECT_LE(r.right, 640);
+        EXPECT_GT(r.bottom - r.top, 480 * 3 / 4) << "the box uses the screen's height";
+        EXPECT_EQ(r.right - r.left > 640 * 5 / 8 + 40, row.wider);
+        RECT ok;
+        GetWindowRect(GetDlgItem(box->hwnd, IDOK), &ok);
+        EXPECT_LE(ok.bottom, r.bottom);
+        EXPECT_GT(ok.top, r.top);
+        tap(VK_RETURN);
+        EXPECT_EQ(g_answer, IDOK);
+        win16::user::end_all_tasks();
+    }
+    win16::gdi::set_display_config(screen);
 }
 
 TEST_F(MessageBoxes, IconStylesDrawTheirPictures)

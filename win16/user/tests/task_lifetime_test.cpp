@@ -125,24 +125,23 @@ TEST_F(Session, TheVirtualBoundEndsAWaitOnABusyPollerAndNamesIt)
     EXPECT_EQ(r.task, "COPIER");
 }
 
-std::atomic<bool> g_release { false };
-
 int spinner_main(HINSTANCE, HINSTANCE, LPSTR, int)
 {
-    while (!g_release.load()) { }
+    for (std::atomic<bool> spinning { true }; spinning.load();) { }
     Yield();
     return 0;
 }
 
-TEST_F(Session, ATaskThatNeverYieldsTripsTheWatchdogWhichNamesIt)
+TEST_F(Session, ATaskThatNeverYieldsTripsTheWatchdogWhichNamesItAndEndsTheProcess)
 {
-    g_release = false;
-    auto* t = start("SPINNER", spinner_main);
-    auto r = win16::user::run_until_settled({ .virtual_ms = 60'000, .host_ms = 50 });
-    EXPECT_EQ(r.outcome, win16::user::RunOutcome::Watchdog);
-    EXPECT_EQ(r.task, "SPINNER");
-    g_release = true;
-    EXPECT_EQ(win16::kernel::wait_for_baton(t, 0), win16::kernel::ResumeResult::Yielded);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            start("SPINNER", spinner_main);
+            win16::user::run_until_settled({ .virtual_ms = 60'000, .host_ms = 50 });
+        },
+        testing::ExitedWithCode(win16::kernel::WatchdogExitCode),
+        "q472: watchdog: task SPINNER has not yielded for [0-9]+ ms of host time; ending without saving");
 }
 
 }

@@ -1,0 +1,28 @@
+# cmake -DOUT=file.cpp -DINPUTS="PROGRAM=header|..." -P control_ids.cmake
+# Writes the table of each program's control identifiers by name, read from the headers
+# its resource scripts and code share, for the script language's help. A name defined as
+# another name, or a range or offset helper (FIRST, LAST, OFFSET), is no control of its own.
+set(body "")
+string(REPLACE "|" ";" INPUTS "${INPUTS}")
+foreach(input ${INPUTS})
+    string(REPLACE "=" ";" pair "${input}")
+    list(GET pair 0 program)
+    list(GET pair 1 header)
+    file(STRINGS "${header}" lines REGEX "^#define[ \t]+[A-Z0-9_]+[ \t]+[0-9]+")
+    foreach(line ${lines})
+        string(REGEX REPLACE "^#define[ \t]+([A-Z0-9_]+)[ \t]+([0-9]+).*$" "\\1;\\2" nv "${line}")
+        list(GET nv 0 name)
+        list(GET nv 1 value)
+        if(name MATCHES "(FIRST|LAST|OFFSET)")
+            continue()
+        endif()
+        string(APPEND body "    { \"${program}\", \"${name}\", ${value} },\n")
+    endforeach()
+endforeach()
+set(text "// Generated from the programs' control-ID headers; do not edit.\n#include \"app/control_id_table.h\"\n\nnamespace app {\n\nstd::vector<ControlIdName> const& control_id_names()\n{\n    static std::vector<ControlIdName> const table = {\n${body}    };\n    return table;\n}\n\n}\n")
+if(EXISTS "${OUT}")
+    file(READ "${OUT}" old)
+endif()
+if(NOT old STREQUAL text)
+    file(WRITE "${OUT}" "${text}")
+endif()
