@@ -184,7 +184,6 @@ TEST_F(HostileMachineDir, AnEdidLinkLeadsNowhereOutside)
 
 TEST_F(HostileMachineDir, AnEdidThatIsAFifoOrADeviceNeitherHangsNorFloods)
 {
-    GTEST_SKIP() << "monitor.edid is read whole, whatever it is: a FIFO hangs the read, /dev/zero never ends";
     fs::remove(machine() / "monitor.edid");
     ASSERT_EQ(::mkfifo((machine() / "monitor.edid").c_str(), 0600), 0);
     run_every_command();
