@@ -176,7 +176,6 @@ TEST_F(HostileMachineDir, LinksAtTheNamesTheToolUsesLeadNowhereOutside)
 
 TEST_F(HostileMachineDir, AnEdidLinkLeadsNowhereOutside)
 {
-    GTEST_SKIP() << "monitor.edid is read through a link leading out of the machine directory";
     plant_link("monitor.edid", m_outside / "edid");
     run_every_command();
 }
