@@ -4,6 +4,10 @@
 #include "testsupport/built_tool.h"
 #include "win16/host/programs.h"
 
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <fstream>
 #include <string>
 #include <vector>
@@ -141,6 +145,63 @@ TEST_F(DosCommand, InteractivePromptReadsStandardInputUntilExit)
     for (auto const& e : fs::recursive_directory_iterator(machine() / "C"))
         EXPECT_EQ(e.path().filename().string().find("PIPE"), std::string::npos) << e.path();
     EXPECT_EQ(q472("dos").status, 2);
+}
+
+// Ctrl+C at the terminal (SIGINT) while the prompt reads is the DOS break: the batch job is
+// asked about and ended, and the prompt goes on to EXIT.
+TEST_F(DosCommand, InterruptAtTheInteractivePromptIsADosBreak)
+{
+    std::ofstream(machine() / "C" / "PAUSED.BAT", std::ios::binary) << "@ECHO OFF\r\nPAUSE\r\nECHO after\r\n";
+    int in[2], out[2];
+    ASSERT_EQ(::pipe(in), 0);
+    ASSERT_EQ(::pipe(out), 0);
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(in[0], 0);
+        ::dup2(out[1], 1);
+        ::close(in[1]);
+        ::close(out[0]);
+        std::string m = machine().string();
+        ::unsetenv("DISPLAY");
+        ::unsetenv("WAYLAND_DISPLAY");
+        ::execl(m_bin.c_str(), m_bin.c_str(), "--machine", m.c_str(), "dos", "--interactive", nullptr);
+        ::_exit(127);
+    }
+    ::close(in[0]);
+    ::close(out[1]);
+    auto send = [&](std::string const& text) { return ::write(in[1], text.data(), text.size()) == ssize_t(text.size()); };
+    // Reads the prompt's output until `line` has come (or the output ends).
+    std::string seen;
+    auto wait_for = [&](std::string const& line) {
+        char buf[512];
+        while (seen.find(line) == std::string::npos) {
+            ssize_t n = ::read(out[0], buf, sizeof buf);
+            if (n <= 0)
+                return false;
+            seen.append(buf, static_cast<size_t>(n));
+        }
+        return true;
+    };
+    EXPECT_TRUE(send("PAUSED\n"));
+    // Once the typed line is echoed the prompt is reading keys for the batch file.
+    EXPECT_TRUE(wait_for("C:\\>PAUSED\n")) << seen;
+    ::kill(pid, SIGINT);
+    // Keys typed before the break is taken would answer PAUSE instead, so the answer waits
+    // for the "^C" that ends the paused line, and EXIT for the question's answer.
+    EXPECT_TRUE(wait_for("^C\n")) << seen;
+    EXPECT_TRUE(send("y\n"));
+    EXPECT_TRUE(wait_for("Terminate batch job (Y/N)?Y\n")) << seen;
+    EXPECT_TRUE(send("EXIT\n"));
+    ::close(in[1]);
+    wait_for("C:\\>EXIT\n");
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ::close(out[0]);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_NE(seen.find("Terminate batch job (Y/N)?Y\n"), std::string::npos) << seen;
+    EXPECT_EQ(seen.find("after"), std::string::npos) << seen;
+    EXPECT_NE(seen.find("C:\\>EXIT\n"), std::string::npos) << seen;
 }
 
 TEST_F(DosCommand, GotoLoopInAutoexecIsStoppedAndReported)

@@ -71,7 +71,7 @@ TEST_F(ScriptCommands, FailedChecksNameWhatWasExpectedAndWhatIsThere)
         { "click 103\nselect 130 9\n", "no entry 9 in 130 (it has 4)" },
         { "click 103\nexpect-list 130 60 Hz\n", "expected 60 Hz, found 87 Hz(I)|60 Hz|70 Hz|75 Hz" },
         { "expect-text class:Button#99 x\n", "the window has" },
-        { "open-item Nothing\n", "found the items \"Norrant Vistrel Q472 Setup\"" },
+        { "open-item Nothing\n", "found the items \"MS-DOS Prompt\", \"Norrant Vistrel Q472 Setup\"" },
         { "click 132\nexpect-box Nothing\n", "expected a message box \"Nothing\", found \"DPMS Supported:" },
         { "click 132\nanswer yes\n", "has no yes button" },
     };

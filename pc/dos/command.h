@@ -160,6 +160,8 @@ private:
     std::optional<BoundStop> m_bound_stop;
     // Ctrl+C was answered Y: every batch file running ends.
     bool m_cancel_batches = false;
+    // PAUSE was answered with Ctrl+C: the running batch file asks to terminate next.
+    bool m_break_waiting = false;
     // Where print() goes while a redirection or pipe is open; nullptr is the sink.
     Output* m_output = nullptr;
     // Standard input from `<` or a pipe, for MORE, and how far it was read.

@@ -98,12 +98,20 @@ int CommandInterpreter::run_batch(std::string_view path, std::vector<std::string
 
 bool CommandInterpreter::break_requested(Batch* batch)
 {
-    if (!m_keys || !m_keys->take_break())
-        return false;
-    print("^C\n");
+    if (m_break_waiting) {
+        // PAUSE took the Ctrl+C and showed its ^C already.
+        m_break_waiting = false;
+    } else {
+        if (!m_keys || !m_keys->take_break())
+            return false;
+        print("^C\n");
+    }
     print("Terminate batch job (Y/N)?");
     char answer = 'Y';
     for (;;) {
+        if (!m_keys)
+            break;
+        m_keys->show_edit(m_pending, m_pending.size());
         auto key = m_keys->read_key();
         if (!key)
             break;
@@ -187,6 +195,7 @@ int CommandInterpreter::run_batch_file(std::string_view path, std::vector<std::s
     if (m_depth == 0) {
         m_echo = echo_before;
         m_cancel_batches = false;
+        m_break_waiting = false;
     }
     return status;
 }

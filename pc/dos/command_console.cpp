@@ -152,6 +152,9 @@ std::optional<DosKey> CommandInterpreter::wait_key()
     }
     if (!m_keys)
         return std::nullopt;
+    // The question waiting for the key stays on the screen's last row while it waits.
+    std::string row = m_output ? std::string() : m_pending;
+    m_keys->show_edit(row, row.size());
     return m_keys->read_key();
 }
 
@@ -271,7 +274,13 @@ int CommandInterpreter::cmd_time(std::string_view args)
 int CommandInterpreter::cmd_pause()
 {
     print("Press any key to continue . . .");
-    wait_key();
+    auto key = wait_key();
+    // Ctrl+C answers PAUSE too: in a batch file the next line asks whether to end the job.
+    if (key && key->kind == DosKey::Kind::Break) {
+        print("^C\n");
+        m_break_waiting = true;
+        return 0;
+    }
     print("\n");
     return 0;
 }
@@ -353,6 +362,7 @@ int CommandInterpreter::run_interactive(KeySource& keys)
             break;
         print(row + editor.text() + "\n");
         status = execute(editor.text(), nullptr);
+        m_break_waiting = false;
         flush();
         if (ended)
             break;

@@ -37,6 +37,7 @@ namespace {
     {
         session::SessionOptions s;
         s.minimal_shell = o.minimal_shell;
+        s.shell = std::move(o.shell);
         s.program = std::move(o.program);
         s.program_directory = std::move(o.program_directory);
         s.start_in_program_directory = o.start_in_program_directory;

@@ -43,6 +43,8 @@ class DosBox {
 public:
     virtual ~DosBox() = default;
     virtual void line(std::string_view text) = 0;
+    // The box's keyboard, for an interactive COMMAND.COM; null for a box that only shows.
+    virtual pc::dos::KeySource* keys() { return nullptr; }
 };
 using DosBoxFactory = std::function<std::unique_ptr<DosBox>(std::string_view title)>;
 // Without a factory a DOS application's lines only reach session_events().

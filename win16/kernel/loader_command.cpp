@@ -29,6 +29,14 @@ namespace {
         return env ? *env : pc::dos::DosEnvironment {};
     }
 
+    // Windows sets the display mode again when a DOS application gives the screen back,
+    // and the board then takes the rate the refresh fields select now.
+    void reset_display_mode()
+    {
+        if (auto* m = pc::current_machine())
+            m->s3().set_mode(m->s3().mode());
+    }
+
     std::string command_tail(int argc, char** argv)
     {
         std::string tail;
@@ -64,21 +72,41 @@ namespace {
         if (g_dos_box_factory)
             box = g_dos_box_factory("COMMAND");
         pc::dos::DosEnvironment env = inherited_environment();
+        std::string_view tail = lpCmdLine ? lpCmdLine : "";
+        while (!tail.empty() && (tail.front() == ' ' || tail.front() == '\t'))
+            tail.remove_prefix(1);
+        bool once = tail.size() >= 2 && tail[0] == '/' && (tail[1] == 'C' || tail[1] == 'c');
+        pc::dos::KeySource* keys = box && !once ? box->keys() : nullptr;
+        pc::dos::ProgramRunner runner = dos_program_runner();
+        if (keys) {
+            // At the prompt each program gives the screen back when it ends, not the box.
+            runner = [inner = std::move(runner)](std::string const& path, std::span<std::uint8_t const> image,
+                         std::vector<std::string> const& argv, pc::dos::DosPrint const& print) {
+                auto result = inner(path, image, argv, print);
+                if (result.kind == pc::dos::LaunchKind::Ran)
+                    reset_display_mode();
+                return result;
+            };
+        }
         int status;
         {
             pc::dos::CommandInterpreter shell(
-                *d, env, d->current_process(), dos_program_runner(), [&box](std::string_view line) {
+                *d, env, d->current_process(), std::move(runner), [&box](std::string_view line) {
                     session_events().dos_line(line);
                     if (box)
                         box->line(line);
                 });
-            status = shell.run_command_switch(lpCmdLine ? lpCmdLine : "");
+            if (keys) {
+                // Without /C COMMAND.COM stays at its prompt until EXIT; /K runs its line first.
+                if (tail.size() >= 2 && tail[0] == '/' && (tail[1] == 'K' || tail[1] == 'k'))
+                    status = shell.run_line(tail.substr(2));
+                status = shell.run_interactive(*keys);
+            } else {
+                status = shell.run_command_switch(tail);
+            }
         }
         box.reset();
-        // Windows sets the display mode again when a DOS application gives the screen
-        // back, and the board then takes the rate the refresh fields select now.
-        if (auto* m = pc::current_machine())
-            m->s3().set_mode(m->s3().mode());
+        reset_display_mode();
         return status;
     }
 

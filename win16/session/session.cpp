@@ -201,7 +201,10 @@ void Session::start_programs()
     HINSTANCE shell = 0;
     if (!m_options.minimal_shell) {
         char name[128] = {};
-        GetPrivateProfileString("boot", "shell", "progman.exe", name, sizeof name, "SYSTEM.INI");
+        if (m_options.shell.empty())
+            GetPrivateProfileString("boot", "shell", "progman.exe", name, sizeof name, "SYSTEM.INI");
+        else
+            lstrcpyn(name, m_options.shell.c_str(), sizeof name);
         UINT code = kernel::exec_program(name, SW_SHOWNORMAL);
         if (code >= 32)
             shell = static_cast<HINSTANCE>(code);

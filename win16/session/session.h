@@ -19,6 +19,9 @@ namespace win16::session {
 struct SessionOptions {
     // Run our minimal shell whatever SYSTEM.INI [boot] shell= names.
     bool minimal_shell = false;
+    // Run this command line as the shell instead of SYSTEM.INI's (a DOS prompt that is
+    // the session's only program: Windows ends with it).
+    std::string shell;
     // The program of the first session, started after the shell and WIN.INI's programs.
     std::string program;
     // Its current directory ("A:\\"); empty to start it in the current one, as WinExec does.

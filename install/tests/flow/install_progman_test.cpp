@@ -142,7 +142,8 @@ TEST_F(InstallGroup, WithoutProgramManagerTheSettingsAreWrittenAndCancelEndsIt)
         EXPECT_NE(profile("SYSTEM.INI", k.section, k.key), "(none)");
     }
     EXPECT_FALSE(fs::exists(windows() / "VISTRELQ.GRP"));
-    EXPECT_EQ(profile("PROGMAN.INI", "Groups", "Group1"), "(none)");
+    EXPECT_EQ(profile("PROGMAN.INI", "Groups", "Group1"), "C:\\WINDOWS\\MAIN.GRP");
+    EXPECT_EQ(profile("PROGMAN.INI", "Groups", "Group2"), "(none)");
     EXPECT_TRUE(lines_starting("box: ").empty()) << log();
 
     // A second start while the copy dialog waits brings that dialog up and ends at once.
@@ -217,8 +218,9 @@ TEST_F(InstallGroup, RefusedDeletionEndsTheInstallerWithItsFailureMessage)
     EXPECT_FALSE(FindWindow(INSTALL_CLASS, nullptr));
     EXPECT_FALSE(logged(SuccessLine));
     EXPECT_EQ(profile("SYSTEM.INI", "drivers", "DCI"), "dciman.drv");
-    // The group was made before: only the clean-up of SYSTEM.INI is missing.
-    EXPECT_EQ(win16::host::program_groups().size(), 1u);
+    // The group was made before (after the template's Main): only the clean-up of
+    // SYSTEM.INI is missing.
+    EXPECT_EQ(win16::host::program_groups().size(), 2u);
 }
 
 TEST_F(InstallGroup, GroupOfTheEditionHoldsTwoItemsThatStartFromTheRightPlaces)
@@ -250,19 +252,21 @@ TEST_F(InstallGroup, GroupOfTheEditionHoldsTwoItemsThatStartFromTheRightPlaces)
         answer(IDOK);
         ASSERT_TRUE(installer_ended()) << log();
 
+        // The new group comes after the template's Main group, as the next group number.
         auto groups = win16::host::program_groups();
-        ASSERT_EQ(groups.size(), 1u);
-        EXPECT_EQ(to_utf8(groups[0].name), c.group);
-        ASSERT_EQ(groups[0].items.size(), 2u);
-        EXPECT_EQ(to_utf8(groups[0].items[0].title), c.setup_title);
-        EXPECT_EQ(groups[0].items[0].command_line, "C:\\WINDOWS\\SYSTEM\\VQ472A.EXE SETUP");
-        EXPECT_EQ(to_utf8(groups[0].items[1].title), c.saver_title);
-        EXPECT_EQ(groups[0].items[1].command_line, "DIMWELL.EXE");
+        ASSERT_EQ(groups.size(), 2u);
+        EXPECT_EQ(groups[0].file, "C:\\WINDOWS\\MAIN.GRP");
+        auto const& made = groups[1];
+        EXPECT_EQ(to_utf8(made.name), c.group);
+        ASSERT_EQ(made.items.size(), 2u);
+        EXPECT_EQ(to_utf8(made.items[0].title), c.setup_title);
+        EXPECT_EQ(made.items[0].command_line, "C:\\WINDOWS\\SYSTEM\\VQ472A.EXE SETUP");
+        EXPECT_EQ(to_utf8(made.items[1].title), c.saver_title);
+        EXPECT_EQ(made.items[1].command_line, "DIMWELL.EXE");
         // PROGMAN.INI lists the group in its order.
         std::string order = profile("PROGMAN.INI", "Settings", "Order");
-        EXPECT_NE(order.find('1'), std::string::npos) << order;
-        EXPECT_EQ(fs::path(profile("PROGMAN.INI", "Groups", "Group1")).filename(),
-            fs::path(groups[0].file).filename());
+        EXPECT_NE(order.find('2'), std::string::npos) << order;
+        EXPECT_EQ(fs::path(profile("PROGMAN.INI", "Groups", "Group2")).filename(), fs::path(made.file).filename());
 
         struct Item {
             char const* title;

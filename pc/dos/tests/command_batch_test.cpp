@@ -178,6 +178,46 @@ TEST_F(Batch, CtrlCAsksToTerminateTheBatchJob)
     }
 }
 
+// Ctrl+C pressed while PAUSE waits answers it and asks about the job as the next line starts.
+TEST_F(Batch, CtrlCAtAPauseAsksToTerminateTheBatchJob)
+{
+    t.put("C/PAUSED.BAT", "@ECHO OFF\r\nECHO before\r\nPAUSE\r\nECHO after\r\n");
+    t.put("C/OUTER.BAT", "@ECHO OFF\r\nCALL PAUSED\r\nECHO outer\r\n");
+    // The keys come while a key is awaited, never between two batch lines.
+    struct WaitedKeys : TypedKeys {
+        using TypedKeys::TypedKeys;
+        bool take_break() override { return false; }
+        // The row on the screen each time a key is awaited.
+        std::optional<DosKey> read_key() override
+        {
+            rows.push_back(last_row);
+            return TypedKeys::read_key();
+        }
+        std::vector<std::string> rows;
+    };
+    struct Case {
+        char const* keys;
+        char const* printed;
+    } const cases[] = {
+        { "PAUSED\n{BREAK}y", "C:\\>PAUSED|before|Press any key to continue . . .^C|Terminate batch job (Y/N)?Y" },
+        { "PAUSED\n{BREAK}n", "C:\\>PAUSED|before|Press any key to continue . . .^C|Terminate batch job (Y/N)?N|after" },
+        { "PAUSED\n ", "C:\\>PAUSED|before|Press any key to continue . . .|after" },
+        // From a CALLed file the question comes in the caller, and Y ends both.
+        { "OUTER\n{BREAK}y", "C:\\>OUTER|before|Press any key to continue . . .^C|Terminate batch job (Y/N)?Y" },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.keys);
+        WaitedKeys keys(c.keys);
+        out.clear();
+        shell.run_interactive(keys);
+        EXPECT_EQ(printed(), std::string(c.printed) + "|");
+        // Each question stands on the screen's last row while its key is awaited.
+        auto asked = [&](char const* row) { return std::count(keys.rows.begin(), keys.rows.end(), row); };
+        EXPECT_EQ(asked("Press any key to continue . . ."), 1);
+        EXPECT_EQ(asked("Terminate batch job (Y/N)?"), std::string_view(c.keys).find("{BREAK}") != std::string_view::npos);
+    }
+}
+
 // AUTOEXEC.BAT files of the early nineties, as people wrote them.
 TEST_F(Batch, PeriodAutoexecFilesRunToTheirEnd)
 {

@@ -349,3 +349,79 @@ TEST_F(Loader, DosBoxFromWindowsShowsItsOutputAndSetsTheModeAgain)
     EXPECT_EQ(events.lines[1], "dos dos part 32");
     EXPECT_EQ(events.lines[2], "end COMMAND 4");
 }
+
+// Without /C COMMAND.COM stays at the prompt of a box that has keys, and every program run
+// there gives the screen back as it ends: the rate is the new one while the box is open.
+TEST_F(Loader, InteractiveDosBoxRunsTypedLinesAndSetsTheModeAfterEachProgram)
+{
+    pc::Machine machine(pc::Profile {}, {});
+    pc::MachineScope machine_scope(machine);
+    stub("C/DOS/COMMAND.COM", "COMMAND");
+    stub("C/DOS/TOOL.EXE", "LDRDOS");
+    env.set("PATH", "C:\\DOS");
+    // Types its lines one key at a time, noting the rate each time a key is asked for.
+    struct Keys : pc::dos::KeySource {
+        std::string typed;
+        std::vector<pc::RefreshRate> rates;
+        pc::Machine* machine = nullptr;
+        std::optional<pc::dos::DosKey> read_key() override
+        {
+            rates.push_back(machine->refresh());
+            if (typed.empty())
+                return std::nullopt;
+            char c = typed.front();
+            typed.erase(0, 1);
+            if (c == '\n')
+                return pc::dos::DosKey { pc::dos::DosKey::Kind::Enter, '\r' };
+            return pc::dos::DosKey { pc::dos::DosKey::Kind::Char, c };
+        }
+        bool take_break() override { return false; }
+    };
+    struct Box : DosBox {
+        Keys* source;
+        std::vector<std::string>* lines;
+        void line(std::string_view text) override { lines->push_back(std::string(text)); }
+        pc::dos::KeySource* keys() override { return source; }
+    };
+    std::vector<std::string> shown;
+    struct Case {
+        char const* cmdline;
+        char const* typed;
+        int code;
+        bool ran_before_prompt;
+    } const cases[] = {
+        { "COMMAND.COM", "TOOL 32\nEXIT\n", 0, false },
+        // /K runs its line before the prompt comes.
+        { "COMMAND.COM /K TOOL 32", "EXIT\n", 0, true },
+        // The end of the keys runs the line typed so far and ends with its status.
+        { "COMMAND.COM", "TOOL 32\nTOOL", 4, false },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.cmdline);
+        machine.power_on();
+        ASSERT_TRUE(machine.set_mode(0x101));
+        pc::RefreshRate before = machine.refresh();
+        Keys keys;
+        keys.typed = c.typed;
+        keys.machine = &machine;
+        shown.clear();
+        events.lines.clear();
+        set_dos_box_factory([&](std::string_view) {
+            auto box = std::make_unique<Box>();
+            box->source = &keys;
+            box->lines = &shown;
+            return box;
+        });
+        EXPECT_GT(WinExec(c.cmdline, SW_SHOW), 32);
+        run_all();
+        set_dos_box_factory(nullptr);
+        EXPECT_NE(std::find(shown.begin(), shown.end(), "dos part 32"), shown.end());
+        // The first key was asked for at the old rate, the last with the program's in force.
+        ASSERT_FALSE(keys.rates.empty());
+        EXPECT_EQ(keys.rates.front() == before, !c.ran_before_prompt);
+        EXPECT_EQ(keys.rates.back(), pc::decode_refresh(machine.mode(), 0x00, 0x20));
+        EXPECT_NE(keys.rates.back(), before);
+        ASSERT_FALSE(events.lines.empty());
+        EXPECT_EQ(events.lines.back(), "end COMMAND " + std::to_string(c.code));
+    }
+}
