@@ -7,6 +7,7 @@
 #include "pc/machine.h"
 #include "pc/portio.h"
 #include "s3/s3.h"
+#include "win16/host/text.h"
 
 #include <cstdio>
 #include <string>
@@ -103,24 +104,43 @@ namespace {
         std::printf("%s\n%s", caption, t.c_str());
     }
 
-    int show_monitor_information()
+    // The box's two texts in the language the mode utility shows them in: Chinese for
+    // edition code 2 (stored in Big5), English for every other code, out of range ones
+    // included.
+    struct BoxTexts {
+        char const* caption;
+        char const* no_ddc;
+        int code_page;
+    };
+    constexpr BoxTexts EnglishBox { MONITOR_INFO_CAPTION, MONITOR_NO_DDC_TEXT, 1252 };
+    constexpr BoxTexts ChineseBox { MONITOR_INFO_CAPTION_BIG5, MONITOR_NO_DDC_TEXT_BIG5, 950 };
+
+    // SYSTEM.INI [VQ472A.DRV] WindowsType read as the mode utility reads it at start; a
+    // machine without drive C (or without the key) answers 0.
+    BoxTexts box_texts_of_machine()
     {
-        // FIXME: the caption is to follow SYSTEM.INI [VQ472A.DRV] WindowsType (Chinese for 2,
-        // printed as UTF-8) once the profile services can read the machine's SYSTEM.INI.
-        char const* caption = MONITOR_INFO_CAPTION;
+        int type = static_cast<short>(GetPrivateProfileInt("VQ472A.DRV", "WindowsType", 0, "SYSTEM.INI"));
+        return type == 2 ? ChineseBox : EnglishBox;
+    }
+
+    int show_monitor_information(BoxTexts const& texts)
+    {
+        std::string caption = win16::host::code_page_to_utf8(texts.code_page, texts.caption);
+        std::string no_ddc = win16::host::code_page_to_utf8(texts.code_page, texts.no_ddc);
         if (!IsDdc2Present()) {
             std::fprintf(stderr,
                 "q472 monitor-info: the DDC line test failed: the adapter's DDC lines do not "
                 "follow what is driven on them (or the chip is not an 86C732)\n");
-            print_box(caption, MONITOR_NO_DDC_TEXT);
+            print_box(caption.c_str(), no_ddc.c_str());
             return ExitFailure;
         }
         if (!ReadEdid(0, EdidBlock, EDID_BLOCK_SIZE)) {
-            print_box(caption, MONITOR_NO_DDC_TEXT);
+            print_box(caption.c_str(), no_ddc.c_str());
             return ExitFailure;
         }
+        // The report itself is English in every edition.
         BuildMonitorInfoText(EdidBlock);
-        print_box(caption, MonitorInfoText);
+        print_box(caption.c_str(), MonitorInfoText);
         return ExitOk;
     }
 
@@ -140,7 +160,7 @@ namespace {
         pc::Machine machine(pc::Profile {}, std::move(bytes));
         machine.power_on();
         pc::MachineScope scope(machine);
-        return show_monitor_information();
+        return show_monitor_information(EnglishBox);
     }
 
     int cmd_monitor_info(Context& ctx)
@@ -156,8 +176,8 @@ namespace {
             return code;
         int result;
         {
-            pc::MachineScope scope(*pm.machine);
-            result = show_monitor_information();
+            PoweredScope scope(pm);
+            result = show_monitor_information(box_texts_of_machine());
         }
         int saved = save_powered_machine(pm);
         return saved != ExitOk ? saved : result;

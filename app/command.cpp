@@ -309,7 +309,7 @@ void print_help(FILE* out)
         "commands:\n");
     // The contract's order first, then anything added since.
     static constexpr std::string_view Order[] = { "new", "boot", "win", "install", "setup", "dimwell", "dos", "disk",
-        "edid", "regs", "monitor-info", "expand", "tour", "test", "help" };
+        "edid", "regs", "monitor-info", "expand", "tour", "test", "fuzz", "help" };
     std::vector<Command const*> sorted;
     for (auto name : Order)
         if (auto const* c = find_command(name))
@@ -339,8 +339,13 @@ void print_help(FILE* out)
         "  --log             print one line per event (message boxes, tasks, sessions, DPMS)\n"
         "  --record FILE     write what you do in the window as a script that replays headless\n"
         "\n"
-        "in the window: Ctrl+F12 saves a screenshot (./q472-screenshot-N.png); closing it\n"
-        "closes Windows and saves the machine. One command at a time per machine.\n"
+        "in the window (closing it closes Windows and saves the machine):\n"
+        "  a click           takes the keyboard and mouse (Alt+Tab, Alt+F4 go to Windows)\n"
+        "  Right Ctrl        lets them go (and leaves full screen), or takes them back\n"
+        "  Right Ctrl+F      full screen on or off\n"
+        "  Right Ctrl+M      the media menu: floppies for A: and B:, Eject, Screenshot\n"
+        "  Right Ctrl+S      save a screenshot (./q472-screenshot-N.png); Ctrl+F12 too\n"
+        "One command at a time per machine.\n"
         "\n"
         "exit codes: 0 done, 1 the command failed, 2 usage, 3 machine (missing, bad or in use),\n"
         "            4 no display for a window, 5 a task never yielded\n",

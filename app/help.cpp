@@ -27,12 +27,14 @@ namespace {
             "Power-cycles the PC (chip reset, AUTOEXEC.BAT) and starts Windows with its shell and the\n"
             "load=/run= programs of WIN.INI.",
             "q472 boot --headless --log" },
-        { "win", "CMDLINE is run in Windows as a WinExec from its shell would run it.", "q472 win NOTEPAD.EXE" },
+        { "win", "CMDLINE is run in Windows as a WinExec from its shell would run it.",
+            "q472 win NOTEPAD.EXE" },
         { "install", "Puts the utility disk into A: and starts A:\\INSTALL.EXE with A:\\ as its directory.",
             "q472 install --script install.q472 --log" },
         { "setup", "Exit 1 with WinExec code 2 while the utilities are not installed.",
             "q472 setup --screenshot setup.png --headless" },
-        { "dimwell", "Exit 1 with WinExec code 2 while the utilities are not installed.", "q472 dimwell --log" },
+        { "dimwell", "Exit 1 with WinExec code 2 while the utilities are not installed.",
+            "q472 dimwell --log" },
         { "dos",
             "Every word after 'dos' is part of the DOS line (options go before 'dos'), so its help\n"
             "is only 'q472 help dos'. The line runs in C:\\ through COMMAND.COM; the exit status is\n"
@@ -54,7 +56,10 @@ namespace {
             "q472 edid monitor.bin" },
         { "regs", "Nine lines CRxx HH, then 20 lines RES COLOURS TEXT.", "q472 regs" },
         { "monitor-info",
-            "Prints the box's caption (in the machine's Windows edition), a line feed and its text.\n"
+            "Prints the box's caption, a line feed and its text, in UTF-8. The caption and the\n"
+            "no-DDC text follow the machine's SYSTEM.INI [VQ472A.DRV] WindowsType as the setup\n"
+            "program's DDC button does (Chinese for 2, else English); with --edid no machine is\n"
+            "opened and they are English. The report itself is English in every edition.\n"
             "Exit: 0 a report, 1 \"This monitor does not support DDC.\", 2 FILE missing, short or too\n"
             "large.",
             "q472 monitor-info --edid monitor.bin" },
@@ -86,7 +91,17 @@ CommandHelp const* command_help(std::string_view name)
 
 void print_command_help(Command const& c, FILE* out)
 {
-    std::string head = "usage: q472 [--machine DIR] [--no-save] " + std::string(c.name);
+    // The machine options only where they do something: new makes the machine (there is
+    // nothing to keep from it), and expand, tour, test and help open none of the user's.
+    std::string_view name = c.name;
+    bool opens_machine
+        = name != "new" && name != "expand" && name != "tour" && name != "test" && name != "help";
+    std::string head = "usage: q472 ";
+    if (opens_machine)
+        head += "[--machine DIR] [--no-save] ";
+    else if (name == "new")
+        head += "[--machine DIR] ";
+    head += std::string(c.name);
     if (c.session)
         head += " [--headless] [--script FILE] [--screenshot FILE] [--log]";
     if (!c.synopsis.empty())

@@ -139,6 +139,12 @@ int cmd_test(Context&)
     return ExitUsage;
 }
 
+int cmd_fuzz(Context&)
+{
+    std::fprintf(stderr, "q472 fuzz: run it through the wrapper at the top of the source tree: ./q472 fuzz\n");
+    return ExitUsage;
+}
+
 Registrar help_registrar({ "help", "[COMMAND|script]",
     "print this help, a command's own, or the script language with the programs' control IDs", {}, false, false,
     cmd_help });
@@ -159,6 +165,9 @@ Registrar new_registrar({ "new",
 Registrar test_registrar({ "test", "[--sanitize]",
     "build and run every test (through ./q472; --sanitize under ASan/UBSan; no TSan run: tasks are fibers on one thread)",
     { { "sanitize", false, "" } }, false, false, cmd_test });
+Registrar fuzz_registrar({ "fuzz", "[TARGET] [SECONDS]",
+    "build the fuzz targets with clang and run them over their corpus (through ./q472)", {}, false, false,
+    cmd_fuzz });
 
 }
 

@@ -4,7 +4,8 @@
 //
 // Host key: Right Ctrl. Alone it releases (or takes back) the keyboard and mouse, leaving
 // full screen on release; with F it toggles full screen, with M it opens the media menu,
-// with S it takes a screenshot. It never reaches the PC.
+// with S it takes a screenshot. It never reaches the PC. Ctrl+F12 takes a screenshot too,
+// the keyboard held or not; the PC sees the Ctrl but not the F12.
 #include "app/screen_sink.h"
 
 #include <SDL.h>
@@ -243,12 +244,20 @@ private:
                     input.host_command(app::HostCommand::Menu);
                     break;
                 case SDL_SCANCODE_S:
+                case SDL_SCANCODE_F12:
                     input.host_command(app::HostCommand::Screenshot);
                     break;
                 default:
                     break;
                 }
             }
+            return;
+        }
+        if (k.keysym.scancode == SDL_SCANCODE_F12 && (m_f12_shot || (down && (k.keysym.mod & KMOD_CTRL)))) {
+            // The release goes with the press, so that the PC sees neither.
+            m_f12_shot = down;
+            if (down && !k.repeat)
+                input.host_command(app::HostCommand::Screenshot);
             return;
         }
         if (unsigned scan = pc_scan(k.keysym.scancode))
@@ -341,6 +350,7 @@ private:
     bool m_held = false;
     bool m_host_down = false;
     bool m_host_combo = false;
+    bool m_f12_shot = false;
     std::string m_title = "Q472";
 };
 

@@ -5,12 +5,17 @@
 
 #include "DIMWELL_resources.h"
 
+#include <win16/instance.h>
+
+DECLARE_INSTANCE_DATA_SECTION;
+
 namespace dimwell {
 
 win16::kernel::Module const DimwellModule {
     .name = DIMWELL_MODULE,
     .win_main = WinMain,
     .resources = resources::DIMWELL,
+    .instance_section = INSTANCE_DATA_SECTION,
 };
 
 }

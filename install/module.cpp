@@ -6,6 +6,10 @@
 
 #include "INSTALL_resources.h"
 
+#include <win16/instance.h>
+
+DECLARE_INSTANCE_DATA_SECTION;
+
 namespace install {
 
 win16::kernel::Module const InstallModule {
@@ -13,6 +17,7 @@ win16::kernel::Module const InstallModule {
     .win_main = WinMain,
     .dos_main = InstallDosMain,
     .resources = resources::INSTALL,
+    .instance_section = INSTANCE_DATA_SECTION,
 };
 
 }

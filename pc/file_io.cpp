@@ -93,7 +93,7 @@ bool write_file_atomically(fs::path const& target, std::string_view bytes, std::
     return true;
 }
 
-ReadResult read_file_bounded(fs::path const& path, std::size_t cap)
+ReadResult read_file_bounded(fs::path const& path, std::size_t cap, Links links)
 {
     ReadResult r;
     auto fail = [&](ReadFault f, std::string const& text) {
@@ -103,9 +103,12 @@ ReadResult read_file_bounded(fs::path const& path, std::size_t cap)
         return r;
     };
     // Non-blocking, so that opening a FIFO with no writer does not wait for one.
-    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | (links == Links::Refuse ? O_NOFOLLOW : 0);
+    int fd = ::open(path.c_str(), flags);
     if (fd < 0) {
         int e = errno;
+        if (e == ELOOP && links == Links::Refuse)
+            return fail(ReadFault::NotRegular, "is a symbolic link; the machine's own files must be files of its directory");
         if (e == ENOENT || e == ENOTDIR)
             return fail(ReadFault::Missing, "cannot be read: " + why(e));
         return fail(ReadFault::Unreadable, "cannot be read: " + why(e));

@@ -32,8 +32,12 @@ struct ReadResult {
     explicit operator bool() const { return fault == ReadFault::None; }
 };
 
+// Whether a symbolic link at the path itself is followed. The machine's own files are read
+// with Refuse: a link planted in a machine directory must not read the host outside it.
+enum class Links { Follow, Refuse };
+
 // Reads a regular file to its end (never by its reported size), refusing more than `cap`
 // bytes.
-ReadResult read_file_bounded(std::filesystem::path const& path, std::size_t cap);
+ReadResult read_file_bounded(std::filesystem::path const& path, std::size_t cap, Links links = Links::Follow);
 
 }

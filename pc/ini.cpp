@@ -67,7 +67,7 @@ std::optional<Ini> Ini::load(std::string const& path, std::string* error, bool* 
 {
     // The machine's own INI files are a few hundred bytes; a megabyte is far past any of them.
     constexpr std::size_t MaxIniBytes = 1024 * 1024;
-    auto r = read_file_bounded(path, MaxIniBytes);
+    auto r = read_file_bounded(path, MaxIniBytes, Links::Refuse);
     if (missing)
         *missing = r.fault == ReadFault::Missing;
     if (!r) {

@@ -218,7 +218,7 @@ std::unique_ptr<Machine> MachineDir::make_machine(std::string& error) const
 {
     std::vector<std::uint8_t> edid;
     if (!m_profile.monitor_edid.empty()) {
-        auto r = read_file_bounded(m_root / m_profile.monitor_edid, MaxEdidFile);
+        auto r = read_file_bounded(m_root / m_profile.monitor_edid, MaxEdidFile, Links::Refuse);
         if (!r && r.fault != ReadFault::Missing) {
             error = fault_text(r, "the monitor's EDID, [monitor] edid= in machine.ini; give it one with 'q472 edid FILE'");
             return nullptr;
@@ -229,7 +229,7 @@ std::unique_ptr<Machine> MachineDir::make_machine(std::string& error) const
     }
     auto machine = std::make_unique<Machine>(m_profile, std::move(edid));
     // A missing cmos.bin is a battery gone flat: the CMOS starts empty.
-    auto cmos = read_file_bounded(m_root / "cmos.bin", MaxEdidFile);
+    auto cmos = read_file_bounded(m_root / "cmos.bin", MaxEdidFile, Links::Refuse);
     if (cmos) {
         if (cmos.bytes.size() != Cmos::Size) {
             error = (m_root / "cmos.bin").string() + ": " + std::to_string(cmos.bytes.size()) + " bytes; the CMOS holds "

@@ -1,7 +1,8 @@
 #!/bin/bash
 # Installs the Debian packages the build, the tests and the tour need. Quick when nothing
 # is missing: dpkg-query answers from the local database. Exit 2 when packages are missing
-# and this user cannot install them; the exact command to run is printed.
+# and this user cannot install them; the exact command to run is printed. With --fuzz, the
+# compiler and runtime of the fuzz build too (only `./q472 fuzz` needs them).
 set -euo pipefail
 
 PACKAGES=(
@@ -14,6 +15,9 @@ PACKAGES=(
     dpkg-dev groff-base man-db bsdextrautils
     dosfstools mtools
 )
+if [ "${1:-}" = "--fuzz" ]; then
+    PACKAGES+=(clang libclang-rt-14-dev)
+fi
 
 # `bootstrap.sh web` adds what the browser build and its page tests need; they are heavy,
 # so only `./q472 web` asks for them.

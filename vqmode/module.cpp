@@ -6,6 +6,10 @@
 
 #include "VQ472A_resources.h"
 
+#include <win16/instance.h>
+
+DECLARE_INSTANCE_DATA_SECTION;
+
 namespace vqmode {
 
 win16::kernel::Module const Vq472aModule {
@@ -13,6 +17,7 @@ win16::kernel::Module const Vq472aModule {
     .win_main = WinMain,
     .dos_main = Vq472aDosMain,
     .resources = resources::VQ472A,
+    .instance_section = INSTANCE_DATA_SECTION,
 };
 
 }

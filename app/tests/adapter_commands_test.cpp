@@ -100,4 +100,75 @@ TEST_F(AdapterCommands, MonitorInfoReadsTheMachinesMonitor)
     EXPECT_EQ(r.out.back(), '\n');
 }
 
+// The box speaks the language the installer chose for the machine (SYSTEM.INI WindowsType,
+// written by the edition button), as the setup program's DDC button shows it; the report
+// itself stays English.
+TEST_F(AdapterCommands, MonitorInfoCaptionAndNoDdcTextFollowTheInstalledEdition)
+{
+    const std::string english_caption = "Monitor Information";
+    const std::string english_no_ddc = "This monitor does not support DDC.";
+    const std::string chinese_caption = "顯示器資訊";
+    const std::string chinese_no_ddc = "這是一部舊型顯示器,並不支援 VESA DDC.";
+    struct Case {
+        char const* edition;
+        char const* button;
+        char const* windows_type;
+        std::string caption;
+        std::string no_ddc;
+    };
+    const Case cases[] = {
+        { "us", "240", "0", english_caption, english_no_ddc },
+        { "de", "241", "1", english_caption, english_no_ddc },
+        { "zh", "242", "2", chinese_caption, chinese_no_ddc },
+        { "wfw", "243", "3", english_caption, english_no_ddc },
+        { "ja", "244", "4", english_caption, english_no_ddc },
+    };
+    fs::path ini = machine() / "machine.ini";
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.edition);
+        new_machine(c.edition);
+        ToolRun installed = q472("install --script '"
+            + write_script(std::string("click ") + c.button + "\nclick 203\nanswer ok\n").string() + "'");
+        ASSERT_EQ(installed.status, 0) << installed.err;
+        ASSERT_NE(read_text(machine() / "C" / "WINDOWS" / "SYSTEM.INI")
+                      .find(std::string("WindowsType=") + c.windows_type + "\r\n"),
+            std::string::npos);
+
+        ToolRun report = q472("monitor-info");
+        EXPECT_EQ(report.status, 0) << report.err;
+        EXPECT_EQ(report.out.rfind(c.caption + "\nDPMS Supported:", 0), 0u) << report.out;
+
+        // A monitor without DDC, then one whose clock line is stuck so that the line test fails.
+        std::string text = read_text(ini);
+        std::string no_monitor = text;
+        no_monitor.replace(no_monitor.find("edid=monitor.edid"), 17, "edid=none");
+        write_text(ini, no_monitor);
+        ToolRun silent = q472("monitor-info");
+        EXPECT_EQ(silent.status, 1);
+        EXPECT_EQ(silent.out, c.caption + "\n" + c.no_ddc + "\n");
+
+        std::string stuck = text;
+        stuck.replace(stuck.find("edid=monitor.edid"), 17, "edid=monitor.edid\nfault=scl-stuck-high");
+        write_text(ini, stuck);
+        ToolRun stuck_run = q472("monitor-info");
+        EXPECT_EQ(stuck_run.status, 1);
+        EXPECT_EQ(stuck_run.out, c.caption + "\n" + c.no_ddc + "\n");
+        EXPECT_NE(stuck_run.err.find("DDC line test failed"), std::string::npos) << stuck_run.err;
+    }
+}
+
+// Without a machine's drive C there is no edition to follow: a monitor file alone is
+// reported in English, whatever machine would otherwise be used.
+TEST_F(AdapterCommands, MonitorInfoOfAFileIsEnglish)
+{
+    new_machine("zh");
+    ASSERT_EQ(
+        q472("install --script '" + write_script("click 242\nclick 203\nanswer ok\n").string() + "'").status,
+        0);
+    fs::path p = write_file("good.bin", edid_block(0xA0, 0x21));
+    ToolRun r = q472("monitor-info --edid '" + p.string() + "'");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out.rfind("Monitor Information\n", 0), 0u) << r.out;
+}
+
 }

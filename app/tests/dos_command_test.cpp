@@ -186,7 +186,12 @@ TEST_F(DosCommand, InterruptAtTheInteractivePromptIsADosBreak)
     // Once the typed line is echoed the prompt is reading keys for the batch file.
     EXPECT_TRUE(wait_for("C:\\>PAUSED\n")) << seen;
     ::kill(pid, SIGINT);
-    EXPECT_TRUE(send("y\nEXIT\n"));
+    // Keys typed before the break is taken would answer PAUSE instead, so the answer waits
+    // for the "^C" that ends the paused line, and EXIT for the question's answer.
+    EXPECT_TRUE(wait_for("^C\n")) << seen;
+    EXPECT_TRUE(send("y\n"));
+    EXPECT_TRUE(wait_for("Terminate batch job (Y/N)?Y\n")) << seen;
+    EXPECT_TRUE(send("EXIT\n"));
     ::close(in[1]);
     wait_for("C:\\>EXIT\n");
     int status = 0;

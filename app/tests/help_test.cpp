@@ -18,15 +18,22 @@ protected:
 
 TEST_F(Help, EveryCommandHasItsOwnPageBothWays)
 {
-    for (char const* command : { "new", "boot", "win", "install", "setup", "dimwell", "disk", "edid", "regs",
-             "monitor-info", "expand", "tour", "help" }) {
+    // The machine options show only where they do something.
+    const std::string opens = "[--machine DIR] [--no-save] ";
+    struct Page {
+        char const* command;
+        std::string options;
+    } const pages[] = { { "new", "[--machine DIR] " }, { "boot", opens }, { "win", opens },
+        { "install", opens }, { "setup", opens }, { "dimwell", opens }, { "disk", opens }, { "edid", opens },
+        { "regs", opens }, { "monitor-info", opens }, { "expand", "" }, { "tour", "" }, { "help", "" } };
+    for (auto const& [command, options] : pages) {
         SCOPED_TRACE(command);
         ToolRun a = q472(std::string("help ") + command);
         ToolRun b = q472(std::string(command) + " --help");
         EXPECT_EQ(a.status, 0);
         EXPECT_EQ(b.status, 0);
         EXPECT_EQ(a.out, b.out);
-        EXPECT_EQ(a.out.rfind(std::string("usage: q472 [--machine DIR] [--no-save] ") + command, 0), 0u) << a.out;
+        EXPECT_EQ(a.out.rfind("usage: q472 " + options + command, 0), 0u) << a.out;
         EXPECT_NE(a.out.find("exit codes:"), std::string::npos);
         EXPECT_NE(a.out.find("example:\n  q472 "), std::string::npos);
     }
@@ -43,9 +50,9 @@ TEST_F(Help, TheScriptReferenceListsEveryCommandAndTheControlIdsByName)
 {
     ToolRun r = q472("help script");
     ASSERT_EQ(r.status, 0);
-    for (char const* word : { "click ID", "drag X1 Y1 X2 Y2", "key NAME", "select ID INDEX", "answer yes|no|ok|cancel",
-             "open-item TITLE", "insert-disk", "expect-dpms", "controls", "wait MS", "screenshot FILE.png",
-             "SHIFT+TAB", "ALT+F4", "60 s of virtual time", "1 MiB" })
+    for (char const* word : { "click ID", "drag X1 Y1 X2 Y2", "key NAME", "select ID INDEX",
+             "answer yes|no|ok|cancel", "open-item TITLE", "insert-disk", "expect-dpms", "controls",
+             "wait MS", "screenshot FILE.png", "SHIFT+TAB", "ALT+F4", "60 s of virtual time", "1 MiB" })
         EXPECT_NE(r.out.find(word), std::string::npos) << word;
     // The identifiers come from the programs' headers, with their values.
     for (char const* line : { "    IDC_DDC                      132", "    IDC_TYPE_GERMAN              241",

@@ -142,12 +142,15 @@ TEST_F(MachineSafety, LinksPlantedBesideMachineFilesAreNeverFollowed)
     EXPECT_EQ(read_text(victim), "precious");
     EXPECT_EQ(read_text(machine() / "monitor.edid"), std::string(128, '\x22'));
     EXPECT_NE(read_text(machine() / "state.ini").find("on=yes"), std::string::npos);
-    // A link in place of the file itself is replaced, not written through.
+    // A link in place of the file itself is neither read nor written through: the machine is
+    // refused, naming the file, and the link stays as it was.
     fs::remove(machine() / "state.ini");
     fs::create_symlink(victim, machine() / "state.ini");
-    EXPECT_EQ(q472("regs").status, 0);
+    ToolRun r = q472("regs");
+    EXPECT_EQ(r.status, 3);
+    EXPECT_NE(r.err.find("state.ini: is a symbolic link"), std::string::npos) << r.err;
     EXPECT_EQ(read_text(victim), "precious");
-    EXPECT_FALSE(fs::is_symlink(machine() / "state.ini"));
+    EXPECT_TRUE(fs::is_symlink(machine() / "state.ini"));
 }
 
 TEST_F(MachineSafety, DamagedMachineFilesAreExitThreeNamingThemAndNothingIsWritten)

@@ -47,4 +47,24 @@ TEST_F(ProgmanMenuScript, RunOfAMissingFileShowsTheBoxAndExitWindowsEndsTheSessi
     EXPECT_NE(r.out.find("session: end"), std::string::npos) << r.out;
 }
 
+// Alt+F4 on Program Manager is leaving Windows, so it asks as Exit Windows does; Cancel keeps
+// the session and everything in it.
+TEST_F(ProgmanMenuScript, ClosingProgramManagerAsksBeforeEndingTheSession)
+{
+    fs::path script = write_script("window Program Manager\n"
+                                   "key ALT+F4\n"
+                                   "expect-box This will end your Windows session.\n"
+                                   "answer cancel\n"
+                                   "expect-window Program Manager\n"
+                                   "close Program Manager\n"
+                                   "expect-box This will end your Windows session.\n"
+                                   "answer ok\n");
+    auto r = q472("boot --log --script '" + script.string() + "'");
+    ASSERT_EQ(r.status, 0) << r.err << r.out;
+    auto first = r.out.find("box: Exit Windows");
+    ASSERT_NE(first, std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("box: Exit Windows", first + 1), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("task: end PROGMAN"), std::string::npos) << r.out;
+}
+
 }

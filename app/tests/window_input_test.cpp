@@ -41,6 +41,9 @@ pid_t spawn(std::vector<std::string> args, std::vector<std::string> env_add, fs:
 {
     pid_t pid = fork();
     if (pid == 0) {
+        // Screenshots land in the working directory: the test's own.
+        if (!out.empty() && chdir(out.parent_path().c_str()) != 0)
+            _exit(126);
         for (auto& e : env_add)
             putenv(e.data());
         if (!out.empty()) {
@@ -172,6 +175,47 @@ protected:
         return std::system(("DISPLAY=" + display + " xdotool " + args + " >/dev/null 2>&1").c_str());
     }
 
+    // What an xdotool command prints, for the window's name and geometry.
+    std::string x_out(std::string const& args) const
+    {
+        std::string out;
+        if (FILE* f = popen(("DISPLAY=" + display + " xdotool " + args + " 2>/dev/null").c_str(), "r")) {
+            char buf[256];
+            while (std::fgets(buf, sizeof buf, f))
+                out += buf;
+            pclose(f);
+        }
+        return out;
+    }
+
+    // Polls the window's size until it is `size` ("800x600"); returns the last one seen.
+    std::string window_size_becomes(std::string const& size) const
+    {
+        std::string seen;
+        for (int i = 0; i < 50; ++i) {
+            std::string g = x_out("search --name '^Q472 ' getwindowgeometry");
+            auto at = g.find("Geometry: ");
+            seen = at == std::string::npos ? g : g.substr(at + 10, g.find('\n', at) - at - 10);
+            if (seen == size)
+                break;
+            usleep(100'000);
+        }
+        return seen;
+    }
+
+    // Runs a headless script on the machine; returns what it printed when it failed.
+    void headless(std::string const& command, std::string const& script)
+    {
+        fs::path file = dir / "headless.q472";
+        std::ofstream(file) << script;
+        std::string cmd = sh_word(bin) + " --machine " + sh_word(machine.string()) + " " + command + " --script "
+            + sh_word(file.string()) + " >" + sh_word((dir / "headless.txt").string()) + " 2>&1";
+        ASSERT_EQ(std::system(cmd.c_str()), 0) << read_file(dir / "headless.txt");
+    }
+
+    // Installs the drivers, as the mode utility needs them.
+    void install_drivers() { headless("install", "click 203\nanswer ok\n"); }
+
     // Waits for the window and gives it the keyboard.
     void focus_window()
     {
@@ -230,6 +274,129 @@ TEST_F(WindowInput, MediaMenuChangesTheDiskInA)
     std::string state = read_file(machine / "state.ini");
     EXPECT_NE(state.find("a="), std::string::npos) << state;
     EXPECT_EQ(state.find("a=utility"), std::string::npos) << state;
+}
+
+TEST_F(WindowInput, TheWindowTakesTheSizeOfEachModeWindowsRestartsInto)
+{
+    install_drivers();
+    // 640x480 doubles on the 1280x1024 display; 800x600 and 1024x768 fit only once.
+    struct Round {
+        char const* was;
+        char const* mode;
+    };
+    for (Round r : { Round { "1280x960", "800x600" }, Round { "800x600", "1024x768" } }) {
+        SCOPED_TRACE(r.mode);
+        std::string was = r.was;
+        start({ "setup" });
+        ASSERT_TRUE(log_shows("task: start VQ472A SETUP")) << log();
+        ASSERT_EQ(window_size_becomes(was), was);
+        focus_window();
+        // The focus starts on the resolution in use; the dialog's radio buttons are tab stops
+        // in template order, so Tab reaches the next resolution; Alt+O is the dialog's OK.
+        keys("Tab");
+        keys("space");
+        keys("alt+o");
+        ASSERT_TRUE(log_shows("box: Vistrel Q472 Setup | Restart Windows now?")) << log();
+        keys("Return");
+        ASSERT_TRUE(log_shows(std::string("session: start ") + r.mode)) << log();
+        EXPECT_EQ(window_size_becomes(r.mode), r.mode);
+        EXPECT_NE(x_out("search --name '^Q472 ' getwindowname").find(std::string(" - ") + r.mode + " "), std::string::npos);
+        int status = close_window();
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+}
+
+TEST_F(WindowInput, ADiskFromTheMediaMenuAnswersTheModeUtilitysPrompt)
+{
+    install_drivers();
+    fs::path font = machine / "C" / "WINDOWS" / "SYSTEM" / "8514SYS.FON";
+    ASSERT_FALSE(fs::exists(font));
+    // The menu lists the library in the order disk list gives (asked before the session
+    // holds the machine); the U.S. disk #1 will go in.
+    std::string list;
+    if (FILE* f = popen((sh_word(bin) + " --machine " + sh_word(machine.string()) + " disk list").c_str(), "r")) {
+        char buf[256];
+        while (std::fgets(buf, sizeof buf, f))
+            list += buf;
+        pclose(f);
+    }
+    auto at = list.find("\tWindows 3.1 (U.S.) disk #1\t");
+    ASSERT_NE(at, std::string::npos) << list;
+    auto downs = std::count(list.begin(), list.begin() + static_cast<long>(at), '\n');
+    start({ "setup" });
+    ASSERT_TRUE(log_shows("task: start VQ472A SETUP")) << log();
+    focus_window();
+    ASSERT_EQ(window_size_becomes("1280x960"), "1280x960");
+    // Large fonts by the keyboard: from the focused resolution, Shift+Tab goes back over DDC,
+    // Cancel and OK (the frequency and Turbo are off at 640x480) to Large. Then OK, and
+    // the utility asks for the first Windows disk.
+    keys("shift+Tab shift+Tab shift+Tab shift+Tab space");
+    keys("alt+o");
+    usleep(700'000);
+    EXPECT_FALSE(fs::exists(font));
+    keys("Control_R+m");
+    std::string moves;
+    for (long i = 0; i < downs; ++i)
+        moves += " Down";
+    keys(moves + " Return");
+    keys("alt+o");
+    for (int i = 0; i < 50 && !fs::exists(font); ++i)
+        usleep(100'000);
+    EXPECT_TRUE(fs::exists(font)) << "the copy did not go on from the disk the menu inserted";
+    close_window();
+    // The machine's state is written as the session ends.
+    EXPECT_NE(read_file(machine / "state.ini").find("a=us-disk1"), std::string::npos) << read_file(machine / "state.ini");
+}
+
+TEST_F(WindowInput, ANewSessionAfterAStandByStartsWithTheMonitorOn)
+{
+    if (!on_path("import") || !on_path("convert"))
+        GTEST_SKIP() << "ImageMagick is not installed";
+    install_drivers();
+    headless("dimwell", "wait 300000\nexpect-dpms standby\n");
+    ASSERT_NE(read_file(machine / "state.ini").find("dpms=standby"), std::string::npos) << "no stand-by left behind";
+    start({ "boot" });
+    ASSERT_TRUE(log_shows("task: start PROGMAN")) << log();
+    focus_window();
+    usleep(500'000);
+    std::string name = x_out("search --name '^Q472 ' getwindowname");
+    EXPECT_NE(name.find("640x480"), std::string::npos) << name;
+    EXPECT_EQ(name.find("stand-by"), std::string::npos) << name;
+    // A dark picture averages near black; the desktop and Program Manager do not.
+    std::string shot = (dir / "shot.png").string();
+    std::string grab = "DISPLAY=" + display + " import -window \"$(DISPLAY=" + display
+        + " xdotool search --name '^Q472 ')\" " + sh_word(shot) + " >/dev/null 2>&1";
+    ASSERT_EQ(std::system(grab.c_str()), 0);
+    std::string mean;
+    if (FILE* f = popen(("convert " + sh_word(shot) + " -colorspace Gray -format '%[fx:mean]' info:").c_str(), "r")) {
+        char buf[64] = {};
+        if (std::fgets(buf, sizeof buf, f))
+            mean = buf;
+        pclose(f);
+    }
+    ASSERT_FALSE(mean.empty());
+    EXPECT_GT(std::stod(mean), 0.2) << "the window is dark";
+    close_window();
+}
+
+TEST_F(WindowInput, CtrlF12AndTheHostKeyWithSSaveScreenshots)
+{
+    start({ "boot" });
+    ASSERT_TRUE(log_shows("task: start PROGMAN")) << log();
+    focus_window();
+    // Once with the keyboard free, once held (a click takes it).
+    keys("ctrl+F12");
+    ASSERT_TRUE(log_shows("screenshot: q472-screenshot-1.png")) << log();
+    ASSERT_EQ(x("click 1"), 0);
+    keys("ctrl+F12");
+    ASSERT_TRUE(log_shows("screenshot: q472-screenshot-2.png")) << log();
+    keys("Control_R+s");
+    ASSERT_TRUE(log_shows("screenshot: q472-screenshot-3.png")) << log();
+    for (int n = 1; n <= 3; ++n) {
+        std::string png = read_file(dir / ("q472-screenshot-" + std::to_string(n) + ".png"));
+        EXPECT_EQ(png.substr(0, 4), "\x89PNG") << n;
+    }
+    close_window();
 }
 
 // Every file under C/ and the drive state, with contents, for comparing two machines.

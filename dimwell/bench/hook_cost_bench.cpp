@@ -30,9 +30,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The q472 binary links every program, so its instance data is about 69 KB; this binary has
-// only a little of its own. The rest stands here so that a data move costs what it costs there.
-INSTANCE_DATA [[gnu::used]] unsigned char g_other_programs_data[68 * 1024];
+// The q472 binary links every program, each with a section of instance data of its own (the
+// mode utility's and the installer's are about 33 KB each); this binary has none of them. They
+// stand here so that the runner's own data is as large as it is there.
+[[gnu::section("q472_instance_others"), gnu::used]] unsigned char g_other_programs_data[66 * 1024];
 
 
 LRESULT other_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) { return DefWindowProc(hwnd, msg, wp, lp); }
@@ -54,6 +55,23 @@ int other_main(HINSTANCE inst, HINSTANCE, LPSTR, int show)
     return 0;
 }
 
+// A program that does what the power saver's clock does without its work: a window with a
+// one-second timer, each tick dispatched and answered by the default procedure.
+int ticker_main(HINSTANCE inst, HINSTANCE, LPSTR, int)
+{
+    WNDCLASS wc {};
+    wc.lpfnWndProc = other_proc;
+    wc.hInstance = inst;
+    wc.lpszClassName = "DwBenchTicker";
+    RegisterClass(&wc);
+    HWND hwnd = CreateWindow("DwBenchTicker", "Ticker", WS_POPUP, 0, 0, 10, 10, 0, 0, inst, nullptr);
+    SetTimer(hwnd, 1, 1000, nullptr);
+    MSG msg;
+    while (GetMessage(&msg, 0, 0, 0))
+        DispatchMessage(&msg);
+    return 0;
+}
+
 void put_stub(fs::path const& path, char const* module)
 {
     auto bytes = win16::make_module_stub(module, 256);
@@ -71,6 +89,7 @@ public:
         win16::kernel::register_module(dimwell::DimwellModule);
         win16::kernel::register_module(win16::percent::PercentModule);
         win16::kernel::register_module({ .name = "DWBOTHER", .win_main = other_main });
+        win16::kernel::register_module({ .name = "DWBTICK", .win_main = ticker_main });
         win16::kernel::add_task_switch_hook(count_switch);
         std::string tmpl = (fs::temp_directory_path() / "q472-dwbench-XXXXXX").string();
         m_root = ::mkdtemp(tmpl.data());
@@ -79,6 +98,7 @@ public:
         put_stub(m_root / "C" / "WINDOWS" / "DIMWELL.EXE", "DIMWELL");
         put_stub(m_root / "C" / "WINDOWS" / "PERCENT.DLL", "PERCENT");
         put_stub(m_root / "C" / "WINDOWS" / "DWBOTHER.EXE", "DWBOTHER");
+        put_stub(m_root / "C" / "WINDOWS" / "DWBTICK.EXE", "DWBTICK");
         m_dos.drive('C')->insert(m_root / "C");
         m_dos_scope.emplace(m_dos);
         m_machine.power_on();
@@ -120,6 +140,15 @@ struct SwitchCounters {
     }
 };
 
+// One item pair of the key benchmark, apart so that an instruction count (callgrind's
+// --toggle-collect) can take exactly these rounds and count them.
+[[gnu::noinline]] void press_and_release_shift()
+{
+    win16::user::key_event(VK_SHIFT, true);
+    win16::user::key_event(VK_SHIFT, false);
+    win16::user::run_until_settled();
+}
+
 enum Case { DimwellTakesInput, OtherTaskTakesInput, NoPowerSaver };
 
 void BM_KeyEventWithHooks(benchmark::State& state)
@@ -133,11 +162,8 @@ void BM_KeyEventWithHooks(benchmark::State& state)
         WinExec("DWBOTHER.EXE", SW_SHOW);
     win16::user::run_until_settled();
     SwitchCounters counters;
-    for (auto _ : state) {
-        win16::user::key_event(VK_SHIFT, true);
-        win16::user::key_event(VK_SHIFT, false);
-        win16::user::run_until_settled();
-    }
+    for (auto _ : state)
+        press_and_release_shift();
     state.SetItemsProcessed(state.iterations() * 2);
     counters.report(state, static_cast<double>(state.iterations() * 2));
 }
@@ -149,14 +175,20 @@ BENCHMARK(BM_KeyEventWithHooks)
     ->Unit(benchmark::kMicrosecond);
 
 // One hour of virtual time in a settled session: the power saver counts idle seconds on its
-// timer and blanks the monitor through its states.
+// timer and blanks the monitor through its states; its peer is the same hour with a program
+// that only takes a timer tick each second, and the floor an hour in which nothing runs.
+enum HourCase { NothingRuns, PowerSaver, SecondTicker };
+
 void BM_VirtualHour(benchmark::State& state)
 {
+    auto const which = static_cast<HourCase>(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
         auto session = std::make_unique<BenchSession>();
-        if (state.range(0))
+        if (which == PowerSaver)
             WinExec("DIMWELL.EXE", SW_SHOW);
+        if (which == SecondTicker)
+            WinExec("DWBTICK.EXE", SW_SHOW);
         win16::user::run_until_settled();
         SwitchCounters counters;
         state.ResumeTiming();
@@ -167,6 +199,12 @@ void BM_VirtualHour(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_VirtualHour)->ArgName("power_saver")->Arg(1)->Arg(0)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VirtualHour)
+    ->ArgName("case")
+    ->Arg(PowerSaver)
+    ->Arg(SecondTicker)
+    ->Arg(NothingRuns)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 }

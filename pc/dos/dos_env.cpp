@@ -31,30 +31,49 @@ std::string lower_ascii(std::string_view s)
     return out;
 }
 
+// A floppy is a folder of the library itself: a link in the library could lead the drive
+// anywhere on the host.
+bool library_folder(fs::path const& p)
+{
+    std::error_code ec;
+    return fs::symlink_status(p, ec).type() == fs::file_type::directory;
 }
 
-std::string floppy_label(fs::path const& folder)
+bool library_file(fs::path const& p)
 {
-    std::ifstream in(folder / ".label", std::ios::binary);
-    std::string line;
-    std::getline(in, line);
-    while (!line.empty() && (line.back() == '\r' || line.back() == '\n'))
+    std::error_code ec;
+    return fs::symlink_status(p, ec).type() == fs::file_type::regular;
+}
+
+// Longer than any label a disk has; a bigger label file is cut there.
+constexpr std::streamsize MaxLabelBytes = 256;
+
+// The first line of a label file. Only a plain file is read: a FIFO would never end and a
+// link could lead out of the machine directory.
+std::optional<std::string> read_label(fs::path const& file)
+{
+    if (!library_file(file))
+        return std::nullopt;
+    std::ifstream in(file, std::ios::binary);
+    std::string line(static_cast<size_t>(MaxLabelBytes), '\0');
+    in.read(line.data(), MaxLabelBytes);
+    line.resize(static_cast<size_t>(in.gcount()));
+    line = line.substr(0, line.find('\n'));
+    while (!line.empty() && line.back() == '\r')
         line.pop_back();
     return line;
 }
+
+}
+
+std::string floppy_label(fs::path const& folder) { return read_label(folder / ".label").value_or(""); }
 
 namespace {
 
     std::string image_label(fs::path const& library, std::string const& id)
     {
-        std::ifstream side(library / (id + ".label"), std::ios::binary);
-        if (side) {
-            std::string line;
-            std::getline(side, line);
-            while (!line.empty() && (line.back() == '\r' || line.back() == '\n'))
-                line.pop_back();
-            return line;
-        }
+        if (auto side = read_label(library / (id + ".label")))
+            return *side;
         std::error_code ec;
         if (fs::file_size(library / (id + ".img"), ec) > fat::MaxImageBytes || ec)
             return {};
@@ -74,13 +93,17 @@ std::vector<Floppy> list_floppies(fs::path const& library)
     std::error_code ec;
     for (auto it = fs::directory_iterator(library, ec); !ec && it != fs::directory_iterator();
          it.increment(ec)) {
-        std::error_code e2;
         auto name = it->path().filename().string();
-        if (name.empty() || name[0] == '.')
+        // A name with a control character in it cannot be typed and would break the list's
+        // lines apart.
+        bool control = std::any_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+        if (name.empty() || name[0] == '.' || control)
             continue;
-        if (it->is_directory(e2))
+        // Links are left out: a disk is the library's own folder or image, never a place the
+        // link leads to.
+        if (library_folder(it->path()))
             out.push_back(Floppy { name, floppy_label(it->path()) });
-        else if (name.size() > 4 && name.ends_with(".img") && it->is_regular_file(e2))
+        else if (name.size() > 4 && name.ends_with(".img") && library_file(it->path()))
             images.push_back(name.substr(0, name.size() - 4));
     }
     for (auto const& id : images) {

@@ -508,7 +508,9 @@ std::optional<Volume> read_volume(std::span<std::uint8_t const> image, std::stri
 bool write_volume(Volume const& volume, std::vector<std::uint8_t>& image, std::string& why)
 {
     Geometry const& g = volume.geometry;
-    image.assign(g.image_bytes(), 0);
+    // A BPB may claim fewer sectors than any floppy holds (the image around it was bigger);
+    // the new image keeps at least a floppy's size, so that it can be read again.
+    image.assign(std::max<std::size_t>(g.image_bytes(), MinImageBytes), 0);
     std::vector<std::uint8_t> boot = volume.boot.size() == 512 ? volume.boot : fresh_boot(g, content_serial(volume));
     write_bpb(boot, g);
     std::string label = volume.label.empty() ? std::string("NO NAME") : volume.label;
@@ -525,6 +527,9 @@ bool write_volume(Volume const& volume, std::vector<std::uint8_t>& image, std::s
     if (!volume.label.empty()) {
         std::string name = volume.label;
         name.resize(11, ' ');
+        // A first byte of E5 marks a deleted entry; DOS stores such a name with 05.
+        if (static_cast<std::uint8_t>(name[0]) == 0xE5)
+            name[0] = 0x05;
         Writer::entry(root.data(), "", AttrVolumeBit, 0, 0x21, 0, 0);
         std::memcpy(root.data(), name.data(), 11);
         used = 1;

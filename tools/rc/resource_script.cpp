@@ -1,5 +1,5 @@
-// The statements of a resource script: DIALOG with its controls, MENU, STRINGTABLE and ICON,
-// each turned into its Win16 binary form with every text in the file's code page.
+// The statements of a resource script: DIALOG with its controls, MENU, ACCELERATORS, STRINGTABLE and
+// ICON, each turned into its Win16 binary form with every text in the file's code page.
 #include "tools/rc/code_page.h"
 #include "tools/rc/compiler.h"
 #include "tools/rc/diagnostics.h"
@@ -9,6 +9,7 @@
 
 #include <win16/styles.h>
 
+#include <cctype>
 #include <filesystem>
 #include <map>
 
@@ -20,6 +21,15 @@ namespace {
     constexpr std::uint16_t TypeMenu = 4;
     constexpr std::uint16_t TypeDialog = 5;
     constexpr std::uint16_t TypeString = 6;
+    constexpr std::uint16_t TypeAccelerator = 9;
+
+    // Flag byte of a Win16 accelerator entry; the last entry of a table carries AccelEnd.
+    constexpr std::uint8_t AccelVirtKey = 0x01;
+    constexpr std::uint8_t AccelNoInvert = 0x02;
+    constexpr std::uint8_t AccelShift = 0x04;
+    constexpr std::uint8_t AccelControl = 0x08;
+    constexpr std::uint8_t AccelAlt = 0x10;
+    constexpr std::uint8_t AccelEnd = 0x80;
 
     constexpr std::uint16_t MenuGrayed = 0x0001;
     constexpr std::uint16_t MenuInactive = 0x0002;
@@ -154,12 +164,15 @@ namespace {
                 } else if (is_keyword(type, "ICON")) {
                     ++m_pos;
                     icon(name);
+                } else if (is_keyword(type, "ACCELERATORS")) {
+                    ++m_pos;
+                    accelerators(name);
                 } else if (type.kind == TokenKind::End) {
                     fail(name, "the script ends after the resource name " + name.text);
                 } else {
                     fail(type,
                         "unknown resource type " + type.text
-                            + " (DIALOG, MENU, ICON and STRINGTABLE are known)");
+                            + " (DIALOG, MENU, ICON, ACCELERATORS and STRINGTABLE are known)");
                 }
             }
         }
@@ -594,6 +607,72 @@ namespace {
             if (last_flags == std::string::npos)
                 fail(where, what + " has no items");
             out[last_flags] |= MenuEnd;
+        }
+
+        // Each entry: the key ("a" a character, "^A" a control character, or a number), the
+        // command id and options; its Win16 form is a flag byte, the key and the id.
+        void accelerators(Token const& name)
+        {
+            skip_load_options();
+            expect_begin("accelerator table " + name.text);
+            Bytes out;
+            std::size_t last_flags = std::string::npos;
+            while (!accept_end()) {
+                if (at_end())
+                    fail(peek(), "accelerator table " + name.text + " has no END");
+                Token at = peek();
+                std::uint16_t key = 0;
+                bool is_text = at.kind == TokenKind::String;
+                if (is_text) {
+                    ++m_pos;
+                    Bytes t = text(at);
+                    if (t.size() == 2 && t[0] == '^' && std::isalpha(t[1]))
+                        key = static_cast<std::uint16_t>(std::toupper(t[1]) - 'A' + 1);
+                    else if (t.size() == 1)
+                        key = t[0];
+                    else
+                        fail(at, "an accelerator key is one character or ^ and a letter, not \"" + at.text + "\"");
+                } else {
+                    key = word("accelerator key");
+                }
+                expect_comma("the command id");
+                std::uint16_t id = word("command id");
+                std::uint8_t flags = 0;
+                bool ascii = false;
+                while (accept_punct(",")) {
+                    Token option = take();
+                    if (is_keyword(option, "VIRTKEY"))
+                        flags |= AccelVirtKey;
+                    else if (is_keyword(option, "ASCII"))
+                        ascii = true;
+                    else if (is_keyword(option, "NOINVERT"))
+                        flags |= AccelNoInvert;
+                    else if (is_keyword(option, "SHIFT"))
+                        flags |= AccelShift;
+                    else if (is_keyword(option, "CONTROL"))
+                        flags |= AccelControl;
+                    else if (is_keyword(option, "ALT"))
+                        flags |= AccelAlt;
+                    else
+                        fail(option,
+                            "unknown accelerator option " + option.text
+                                + " (VIRTKEY, ASCII, NOINVERT, SHIFT, CONTROL and ALT are known)");
+                }
+                if (ascii && (flags & AccelVirtKey))
+                    fail(at, "an accelerator is either VIRTKEY or ASCII, not both");
+                if (is_text && (flags & AccelVirtKey) && (key < '0' || key > 'Z' || (key > '9' && key < 'A')))
+                    fail(at, "a VIRTKEY given in quotes must be a letter or digit");
+                if (!(flags & AccelVirtKey) && (flags & (AccelShift | AccelControl)))
+                    fail(at, "SHIFT and CONTROL apply to VIRTKEY accelerators only");
+                last_flags = out.size();
+                put_byte(out, flags);
+                put_word(out, key);
+                put_word(out, id);
+            }
+            if (last_flags == std::string::npos)
+                fail(name, "accelerator table " + name.text + " has no entries");
+            out[last_flags] |= AccelEnd;
+            add(name, TypeAccelerator, std::move(out));
         }
 
         void icon(Token const& name)

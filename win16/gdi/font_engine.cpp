@@ -10,10 +10,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <map>
+#include <string_view>
 #include <tuple>
+#include <unordered_map>
 
 namespace win16::gdi {
 
@@ -285,7 +289,46 @@ Glyph const& FontInstance::glyph(char32_t code_point) const
     return m_glyphs.emplace(code_point, render(*face, code_point)).first->second;
 }
 
+namespace {
+
+    FontInstance const* realise_uncached(LOGFONT const& lf);
+
+}
+
 FontInstance const* realise_font(LOGFONT const& lf)
+{
+    // Drawing and metrics ask for the same few fonts over and over; mapping one takes strike
+    // choices and path strings. The answer depends on the request and the dpi only (faces are
+    // opened once, failures remembered), and realised fonts live for the process.
+    struct Request {
+        LOGFONT lf;
+        int dpi;
+        bool operator==(Request const& o) const { return std::memcmp(this, &o, sizeof *this) == 0; }
+    };
+    struct Hash {
+        size_t operator()(Request const& r) const
+        {
+            return std::hash<std::string_view> {}(std::string_view(reinterpret_cast<char const*>(&r), sizeof r));
+        }
+    };
+    static_assert(sizeof(Request) == sizeof(LOGFONT) + sizeof(int), "a request has no padding to compare");
+    static std::unordered_map<Request, FontInstance const*, Hash> mapped;
+    Request key {};
+    std::memcpy(&key.lf, &lf, offsetof(LOGFONT, lfFaceName));
+    // The name up to its end only: what follows the terminator is not part of the request.
+    std::memcpy(key.lf.lfFaceName, lf.lfFaceName, strnlen(lf.lfFaceName, sizeof lf.lfFaceName));
+    key.dpi = display_config().dpi;
+    if (auto it = mapped.find(key); it != mapped.end())
+        return it->second;
+    auto const* font = realise_uncached(lf);
+    if (font)
+        mapped.emplace(key, font);
+    return font;
+}
+
+namespace {
+
+FontInstance const* realise_uncached(LOGFONT const& lf)
 {
     char const* name = "System";
     Family family = family_for(lf, name);
@@ -361,6 +404,8 @@ FontInstance const* realise_font(LOGFONT const& lf)
             = std::make_unique<FontInstance>(*face, fallback, ppem, fallback_ppem, embolden, effective, name);
     }
     return slot.get();
+}
+
 }
 
 std::string const& font_error() { return g_error; }

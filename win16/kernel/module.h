@@ -32,6 +32,13 @@ struct ModuleExport {
     FARPROC proc;
 };
 
+// A program's own section of instance data (see <win16/instance.h>); empty for a module whose
+// data all lies in the common section.
+struct InstanceSection {
+    char* begin = nullptr;
+    char* end = nullptr;
+};
+
 struct Module {
     char const* name = nullptr;
     WinMainProc win_main = nullptr;
@@ -44,6 +51,7 @@ struct Module {
     // Platform code (Program Manager, COMMAND.COM, the shell) rather than a program: its
     // tasks have no instance data, so switching to them or away from them copies none.
     bool platform = false;
+    InstanceSection instance_section {};
 };
 
 // Adds a module, or replaces the one of that name (names compare ignoring case) whole. The

@@ -45,52 +45,122 @@ std::vector<TaskSwitchHook>& switch_hooks()
 }
 HINSTANCE g_runner_instance = 0;
 int g_scheduler_depth = 0;
-HINSTANCE g_live = NoInstanceData; // whose copy the instance section holds now
-std::vector<unsigned char> g_host_data;
+HINSTANCE g_live = 0; // whose code the instance data in place was last set up for
 std::uint64_t g_swaps = 0;
 
-unsigned char* region() { return reinterpret_cast<unsigned char*>(__start_q472_instance); }
-size_t region_size()
+// One section of instance data: the common one (slot 0), or a program's own. Each section
+// knows whose copy it holds, so a switch moves only the sections the next code reads.
+struct Section {
+    unsigned char* begin = nullptr;
+    size_t size = 0;
+    std::vector<unsigned char> pristine; // as the image had it, before any instance ran
+    HINSTANCE resident = NoInstanceData;
+};
+
+// Sections live for the process; slots are stable, so tasks and the runner index by them.
+std::vector<Section>& sections()
 {
-    if (!__start_q472_instance || !__stop_q472_instance)
+    // Instance data is constant-initialised, so the image is complete before dynamic
+    // initialisation starts.
+    static std::vector<Section> all = [] {
+        std::vector<Section> v(1);
+        if (__start_q472_instance && __stop_q472_instance) {
+            v[0].begin = reinterpret_cast<unsigned char*>(__start_q472_instance);
+            v[0].size = static_cast<size_t>(__stop_q472_instance - __start_q472_instance);
+            v[0].pristine.assign(v[0].begin, v[0].begin + v[0].size);
+        }
+        v[0].resident = 0;
+        return v;
+    }();
+    return all;
+}
+[[maybe_unused]] auto const& g_sections_at_start = sections();
+
+// The runner's own copy of every section (indexed by slot), for host code between runs.
+std::vector<std::vector<unsigned char>> g_host_data;
+
+size_t add_section(unsigned char* begin, size_t size)
+{
+    auto& all = sections();
+    for (size_t i = 1; i < all.size(); ++i) {
+        if (all[i].begin == begin)
+            return i;
+    }
+    Section s;
+    s.begin = begin;
+    s.size = size;
+    s.pristine.assign(begin, begin + size);
+    s.resident = 0;
+    all.push_back(std::move(s));
+    return all.size() - 1;
+}
+
+// The slot of a module's own section; 0 for a module whose data all lies in the common one.
+size_t section_slot(InstanceSection const& own)
+{
+    if (!own.begin || own.end <= own.begin)
         return 0;
-    return static_cast<size_t>(__stop_q472_instance - __start_q472_instance);
+    return add_section(reinterpret_cast<unsigned char*>(own.begin), static_cast<size_t>(own.end - own.begin));
 }
 
-// The section as the image had it, before any instance ran. Instance data is constant-
-// initialised, so it is complete before dynamic initialisation starts.
-std::vector<unsigned char> const& pristine()
+// Where `instance` keeps its copy of the section in `slot`: null when the instance has none
+// (a platform task, a library, a program that does not use that section).
+std::vector<unsigned char>* copy_of(HINSTANCE instance, size_t slot)
 {
-    static std::vector<unsigned char> image(region(), region() + region_size());
-    return image;
-}
-[[maybe_unused]] auto const& g_pristine_at_start = pristine();
-
-std::vector<unsigned char>* data_of(HINSTANCE instance)
-{
-    if (instance == 0)
-        return &g_host_data;
+    if (instance == 0) {
+        if (g_host_data.size() <= slot)
+            g_host_data.resize(slot + 1);
+        return &g_host_data[slot];
+    }
     if (instance == NoInstanceData)
         return nullptr;
-    if (auto* t = find_task_by_instance(instance); t && !t->platform)
+    auto* t = find_task_by_instance(instance);
+    if (!t || t->platform)
+        return nullptr;
+    if (slot == 0)
         return &t->instance_data;
+    if (slot == t->own_section)
+        return &t->own_section_data;
     return nullptr;
+}
+
+bool has_data(HINSTANCE instance) { return copy_of(instance, 0) != nullptr; }
+
+// Puts `instance`'s copy of one section in place, keeping the resident's copy.
+bool place(size_t slot, HINSTANCE instance)
+{
+    auto& s = sections()[slot];
+    if (s.resident == instance || s.size == 0)
+        return false;
+    auto* target = copy_of(instance, slot);
+    if (!target)
+        return false;
+    if (auto* current = copy_of(s.resident, slot))
+        current->assign(s.begin, s.begin + s.size);
+    if (target->size() != s.size)
+        *target = s.pristine;
+    std::memcpy(s.begin, target->data(), s.size);
+    s.resident = instance;
+    return true;
 }
 
 void make_live(HINSTANCE instance)
 {
-    if (instance == g_live || region_size() == 0)
+    if (instance == g_live || !has_data(instance))
         return;
-    auto* target = data_of(instance);
-    if (!target)
-        return;
-    if (auto* current = data_of(g_live))
-        current->assign(region(), region() + region_size());
-    if (target->size() != region_size())
-        *target = pristine();
-    std::memcpy(region(), target->data(), region_size());
+    bool moved = false;
+    if (instance == 0) {
+        // Host code may read any program's data: every section gets the runner's copy.
+        for (size_t slot = 0; slot < sections().size(); ++slot)
+            moved |= place(slot, 0);
+    } else {
+        moved |= place(0, instance);
+        if (auto* t = find_task_by_instance(instance); t && t->own_section)
+            moved |= place(t->own_section, instance);
+    }
     g_live = instance;
-    ++g_swaps;
+    if (moved)
+        ++g_swaps;
 }
 
 // The watchdog: the runner publishes each turn it gives (which task, until when) and takes
@@ -247,8 +317,12 @@ Task* start_task(Module const& module, char const* cmdline, int show)
     t->cmdline = cmdline ? cmdline : "";
     t->show = show;
     t->platform = module.platform;
-    if (!t->platform)
-        t->instance_data = pristine();
+    if (!t->platform) {
+        t->instance_data = sections()[0].pristine;
+        t->own_section = section_slot(module.instance_section);
+        if (t->own_section)
+            t->own_section_data = sections()[t->own_section].pristine;
+    }
     t->data_instance = own_data_instance(*t);
     t->state = TaskState::Ready;
     g_tasks.push_back(t);
@@ -355,8 +429,13 @@ void reap_tasks()
     }
     std::erase_if(g_tasks, ended);
     for (auto* t : gone) {
+        // The copies in place that were the task's belong to no one now.
         if (g_live == t->instance)
-            g_live = NoInstanceData; // the section's copy belongs to no one now
+            g_live = NoInstanceData;
+        for (auto& section : sections()) {
+            if (section.resident == t->instance)
+                section.resident = NoInstanceData;
+        }
         fiber::destroy(t->fiber);
         delete t;
     }
@@ -380,7 +459,7 @@ HINSTANCE enter_instance(HINSTANCE instance)
 {
     HINSTANCE& now = g_self ? g_self->data_instance : g_runner_instance;
     HINSTANCE previous = now;
-    if (instance != previous && data_of(instance)) {
+    if (instance != previous && has_data(instance)) {
         now = instance;
         make_live(instance);
     }
@@ -412,6 +491,13 @@ SchedulerScope::~SchedulerScope()
 }
 
 std::uint64_t instance_data_swaps() { return g_swaps; }
+
+bool note_instance_section(char* begin, char* end)
+{
+    if (begin && end > begin)
+        add_section(reinterpret_cast<unsigned char*>(begin), static_cast<size_t>(end - begin));
+    return true;
+}
 
 pc::Clock& clock()
 {

@@ -57,7 +57,11 @@ struct Task {
     // while a callback of that instance runs in this task's turn; NoInstanceData while a
     // platform task runs its own code).
     HINSTANCE data_instance = 0;
+    // The instance's copy of the common section, and of its program's own section (slot
+    // own_section, 0 when the module has none).
     std::vector<unsigned char> instance_data;
+    size_t own_section = 0;
+    std::vector<unsigned char> own_section_data;
     // Counts every Windows call other than an empty poll; the settle rule looks at it.
     std::uint64_t activity = 0;
     int empty_peeks = 0;

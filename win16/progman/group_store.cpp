@@ -166,6 +166,32 @@ std::string GroupStore::unused_file_name(std::string const& group_name) const
     return candidate;
 }
 
+std::string GroupStore::file_path(std::string const& file)
+{
+    bool has_path = file.find('\\') != std::string::npos || file.find(':') != std::string::npos;
+    return has_path ? file : windows_path(file);
+}
+
+int GroupStore::unused_number() const
+{
+    auto used = numbers_in_ini();
+    int number = 1;
+    while (std::find(used.begin(), used.end(), number) != used.end())
+        ++number;
+    return number;
+}
+
+bool GroupStore::enter(ProgramGroup& group)
+{
+    group.number = unused_number();
+    if (!WritePrivateProfileString(GroupsSection, group_key(group.number).c_str(), group.file.c_str(), ProgmanIni))
+        return false;
+    auto order = read_order();
+    order.push_back(group.number);
+    set_order(order);
+    return true;
+}
+
 int GroupStore::create(std::string const& name, std::string const& file)
 {
     ProgramGroup group;
@@ -173,27 +199,35 @@ int GroupStore::create(std::string const& name, std::string const& file)
     if (file.empty()) {
         group.file = unused_file_name(name);
     } else {
-        bool has_path = file.find('\\') != std::string::npos || file.find(':') != std::string::npos;
-        group.file = has_path ? file : windows_path(file);
+        group.file = file_path(file);
         // An existing file is someone's data: never overwrite it with an empty group.
         if (dos_file_exists(group.file))
             return -1;
     }
-    auto used = numbers_in_ini();
-    group.number = 1;
-    while (std::find(used.begin(), used.end(), group.number) != used.end())
-        ++group.number;
     if (!write_group_file(group))
         return -1;
-    if (!WritePrivateProfileString(
-            GroupsSection, group_key(group.number).c_str(), group.file.c_str(), ProgmanIni)) {
+    if (!enter(group)) {
         dos_remove(group.file.c_str());
         return -1;
     }
-    auto order = read_order();
-    order.push_back(group.number);
-    set_order(order);
     m_groups.push_back(std::move(group));
+    return static_cast<int>(m_groups.size() - 1);
+}
+
+int GroupStore::add_existing(std::string const& file)
+{
+    std::string path = file_path(file);
+    for (auto const& g : m_groups) {
+        if (same_text(g.file, path))
+            return -1;
+    }
+    auto group = read_group_file(path.c_str());
+    if (!group)
+        return -1;
+    group->file = path;
+    if (!enter(*group))
+        return -1;
+    m_groups.push_back(std::move(*group));
     return static_cast<int>(m_groups.size() - 1);
 }
 

@@ -28,6 +28,13 @@ public:
     // the group name. Returns the new group's index, or -1 when nothing could be written
     // or the named file already exists.
     int create(std::string const& name, std::string const& file);
+    // Adds a group file that already exists, as it is, to PROGMAN.INI (a group deleted
+    // earlier, or one copied from another machine). Returns its index, or -1 when the file
+    // is no group file, is one of ours already, or the entries cannot be written.
+    int add_existing(std::string const& file);
+    // The full DOS path a group file name given by a user means: a bare name lies in the
+    // Windows directory.
+    static std::string file_path(std::string const& file);
     // Removes the group's file, its GroupN entry and its place in Order=.
     bool remove(int index);
     // Rewrites the group's file after a change.
@@ -35,6 +42,9 @@ public:
 
 private:
     std::vector<int> numbers_in_ini() const;
+    int unused_number() const;
+    // Writes the GroupN entry and appends the number to Order=; false when nothing was written.
+    bool enter(ProgramGroup& group);
     std::string unused_file_name(std::string const& group_name) const;
     void set_order(std::vector<int> const& numbers);
     std::vector<int> read_order() const;

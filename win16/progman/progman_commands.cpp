@@ -27,26 +27,6 @@ namespace {
         return i < c.args.size() ? c.args[i] : none;
     }
 
-    // "C:\WINDOWS\DIMWELL.EXE" gives "DIMWELL", as the title of an item added without one.
-    std::string default_title(std::string const& program)
-    {
-        size_t name = 0;
-        int cp = session_code_page();
-        for (size_t i = 0; i < program.size(); ++i) {
-            if (is_lead_byte(cp, static_cast<unsigned char>(program[i]))) {
-                ++i;
-                continue;
-            }
-            if (program[i] == '\\' || program[i] == ':' || program[i] == '/')
-                name = i + 1;
-        }
-        std::string title = program.substr(name);
-        auto dot = title.rfind('.');
-        if (dot != std::string::npos && dot > 0)
-            title.resize(dot);
-        return title;
-    }
-
     int active_index() { return group_index_of(state()->active_group); }
 
     bool create_group(DdeCommand const& c)
@@ -189,6 +169,25 @@ namespace {
         return false;
     }
 
+}
+
+std::string default_title(std::string const& program)
+{
+    size_t name = 0;
+    int cp = session_code_page();
+    for (size_t i = 0; i < program.size(); ++i) {
+        if (is_lead_byte(cp, static_cast<unsigned char>(program[i]))) {
+            ++i;
+            continue;
+        }
+        if (program[i] == '\\' || program[i] == ':' || program[i] == '/')
+            name = i + 1;
+    }
+    std::string title = program.substr(name);
+    auto dot = title.rfind('.');
+    if (dot != std::string::npos && dot > 0)
+        title.resize(dot);
+    return title;
 }
 
 std::string program_of(std::string const& command_line)

@@ -1,6 +1,6 @@
-// Program Manager's menu bar: File (open, delete, run a command line, end the session),
-// Options kept in PROGMAN.INI [Settings], Window (cascade, tile, arrange, the groups by
-// name) and Help. Run starts its command line through WinExec and answers a failure with
+// Program Manager's menu bar: File (new, open, move, copy, delete, properties, run a command
+// line, end the session), Options kept in PROGMAN.INI [Settings], Window (cascade, tile,
+// arrange, the groups by name) and Help. Run starts its command line through WinExec and answers a failure with
 // Program Manager's box for the error.
 #include "win16/progman/progman_ids.h"
 #include "win16/progman/progman_state.h"
@@ -227,13 +227,13 @@ void init_menu_popup(HMENU popup)
         list_groups(popup);
     if (GetMenuState(popup, IDM_RUN, MF_BYCOMMAND) != static_cast<UINT>(-1)) {
         bool group = active_index() >= 0;
+        bool item = has_selected_item();
         EnableMenuItem(popup, IDM_OPEN, group ? MF_ENABLED : MF_GRAYED);
         EnableMenuItem(popup, IDM_DELETE, group ? MF_ENABLED : MF_GRAYED);
-        // FIXME: no New, Move, Copy or Properties dialogs yet; groups and items come from DDE.
-        EnableMenuItem(popup, IDM_NEW, MF_GRAYED);
-        EnableMenuItem(popup, IDM_MOVE, MF_GRAYED);
-        EnableMenuItem(popup, IDM_COPY, MF_GRAYED);
-        EnableMenuItem(popup, IDM_PROPERTIES, MF_GRAYED);
+        EnableMenuItem(popup, IDM_NEW, MF_ENABLED);
+        EnableMenuItem(popup, IDM_MOVE, item ? MF_ENABLED : MF_GRAYED);
+        EnableMenuItem(popup, IDM_COPY, item ? MF_ENABLED : MF_GRAYED);
+        EnableMenuItem(popup, IDM_PROPERTIES, group ? MF_ENABLED : MF_GRAYED);
     }
 }
 
@@ -242,6 +242,18 @@ void menu_command(UINT id)
     if (!state())
         return;
     switch (id) {
+    case IDM_NEW:
+        new_program_object();
+        return;
+    case IDM_MOVE:
+        move_item();
+        return;
+    case IDM_COPY:
+        copy_item();
+        return;
+    case IDM_PROPERTIES:
+        properties();
+        return;
     case IDM_OPEN:
         open_selection();
         return;

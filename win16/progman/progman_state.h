@@ -84,6 +84,16 @@ void save_settings_on_exit();
 
 // The program a command line starts: its first word (progman_commands.cpp).
 std::string program_of(std::string const& command_line);
+// An item's title when none is given: "C:\WINDOWS\DIMWELL.EXE" gives "DIMWELL".
+std::string default_title(std::string const& program);
+
+// File > New, Move, Copy and Properties with their dialogs (progman_dialogs.cpp).
+void new_program_object();
+void move_item();
+void copy_item();
+void properties();
+// Whether the active group has a selected item for Move, Copy and Properties.
+bool has_selected_item();
 
 // The command language (progman_commands.cpp): true when the command was carried out.
 bool execute_command(DdeCommand const& command);

@@ -288,8 +288,9 @@ namespace {
                 init_menu_popup(static_cast<HMENU>(wParam));
             return 0;
         case WM_COMMAND:
-            // Menu commands come with lParam 0; the group windows send none.
-            if (lParam == 0)
+            // Menu commands come with lParam 0, accelerators with HIWORD 1; the group windows
+            // send none.
+            if (LOWORD(static_cast<DWORD>(lParam)) == 0)
                 menu_command(static_cast<UINT>(wParam));
             return 0;
         case WM_DDE_INITIATE:
@@ -299,6 +300,11 @@ namespace {
             return 0;
         case WM_DDE_TERMINATE:
             on_dde_terminate(static_cast<HWND>(wParam));
+            return 0;
+        case WM_CLOSE:
+            // Program Manager is the shell: closing it (Alt+F4, Close, a double click on the
+            // system menu box) is leaving Windows, and asks first, as Exit Windows does.
+            menu_command(IDM_EXIT);
             return 0;
         case WM_ENDSESSION:
             // A session ended from elsewhere keeps the settings as Exit Windows would.
@@ -396,8 +402,11 @@ namespace {
         layout_groups();
         ShowWindow(g_state->main, nCmdShow);
         UpdateWindow(g_state->main);
+        HACCEL keys = LoadAccelerators(hInstance, "ProgmanAccel");
         MSG msg;
         while (GetMessage(&msg, 0, 0, 0)) {
+            if (keys && TranslateAccelerator(g_state->main, keys, &msg))
+                continue;
             TranslateMessage(&msg);
             DispatchMessage(&msg);
         }

@@ -178,6 +178,8 @@ bool has_paint_pending(Task& task) { return paint_pending_in(top_level(), task);
 bool has_pending(Task& task)
 {
     auto& q = queue_of(task);
+    if (q.awaiting_reply > 0)
+        return !q.sent.empty();
     return !q.sent.empty() || !q.posted.empty() || !q.input.empty() || q.quit || has_paint_pending(task)
         || has_due_timer(task);
 }
@@ -253,6 +255,11 @@ LRESULT send_to(Window* w, UINT msg, WPARAM wParam, LPARAM lParam)
         run_until_replied(*sm);
         return sm->result;
     }
+    struct Awaiting {
+        Queue& q;
+        ~Awaiting() { --q.awaiting_reply; }
+    } awaiting { queue_of(*self) };
+    ++awaiting.q.awaiting_reply;
     while (!sm->replied) {
         if (receive_one_sent(*self))
             continue;

@@ -33,6 +33,9 @@ struct Queue {
     std::vector<std::shared_ptr<SentMessage>> receiving;
     MSG last {};
     std::uint64_t activity_at_last_peek = ~0ull;
+    // SendMessage calls of the task waiting for their reply: meanwhile only messages sent
+    // to it reach it, so nothing else it has waiting wakes it or keeps the session busy.
+    int awaiting_reply = 0;
 };
 
 Queue& queue_of(kernel::Task& task);

@@ -27,6 +27,9 @@ std::vector<Timer> g_timers;
 
 bool due(Timer const& t) { return t.due_ns <= kernel::clock().now_ns(); }
 
+// A task inside SendMessage takes no timer until its reply comes.
+bool can_take(Timer const& t) { return !t.task || queue_of(*t.task).awaiting_reply == 0; }
+
 }
 
 bool take_due_timer(kernel::Task& task, HWND filter, MSG& out, bool remove)
@@ -60,7 +63,7 @@ bool has_due_timer(kernel::Task& task)
 void wake_due_timer_owners()
 {
     for (auto& t : g_timers) {
-        if (due(t))
+        if (due(t) && can_take(t))
             wake(t.task);
     }
 }
@@ -69,7 +72,7 @@ std::optional<std::uint64_t> next_timer_due()
 {
     std::optional<std::uint64_t> next;
     for (auto& t : g_timers) {
-        if (!next || t.due_ns < *next)
+        if (can_take(t) && (!next || t.due_ns < *next))
             next = t.due_ns;
     }
     return next;

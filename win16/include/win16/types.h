@@ -52,6 +52,7 @@ using HPALETTE = HANDLE;
 using HMENU = HANDLE;
 using HICON = HANDLE;
 using HCURSOR = HANDLE;
+using HACCEL = HANDLE;
 using HGLOBAL = HANDLE;
 using HLOCAL = HANDLE;
 using HRSRC = HANDLE;

@@ -469,6 +469,11 @@ BOOL PeekMessage(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax,
 void WaitMessage();
 BOOL TranslateMessage(MSG const* lpMsg);
 LONG DispatchMessage(MSG const* lpMsg);
+// Accelerators: a table from the instance's resources (RT_ACCELERATOR); TranslateAccelerator
+// sends the matching entry's WM_COMMAND (lParam HIWORD 1) or WM_SYSCOMMAND to hWnd and
+// returns nonzero when the message was one of the table's keys.
+HACCEL LoadAccelerators(HINSTANCE hInstance, LPCSTR lpTableName);
+int TranslateAccelerator(HWND hWnd, HACCEL hAccTable, MSG const* lpMsg);
 BOOL PostMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);
 BOOL PostAppMessage(HTASK hTask, UINT msg, WPARAM wParam, LPARAM lParam);
 LRESULT SendMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);

@@ -11,14 +11,17 @@
 
 #include <vector>
 
+extern "C" char __start_q472_instance_swprog[];
+extern "C" char __stop_q472_instance_swprog[];
+
 namespace {
 
 using win16::kernel::Task;
 
-// The q472 binary links every program, so its instance data is about 69 KB; this binary has
-// only a little of its own. The rest stands here so that a data move costs what it costs there.
-INSTANCE_DATA [[gnu::used]] unsigned char g_other_programs_data[68 * 1024];
-
+// The q472 binary links every program, each with a section of instance data of its own; the
+// largest (the mode utility's, the installer's) are about 33 KB. The program here has one of
+// that size, so that two of its instances taking turns move what two of those would.
+[[gnu::section("q472_instance_swprog"), gnu::used]] unsigned char g_program_data[33 * 1024];
 
 int yielder_main(HINSTANCE, HINSTANCE, LPSTR, int)
 {
@@ -30,7 +33,9 @@ enum Case { OneProgram, TwoInstancesOfAProgram, ProgramAndPlatform };
 
 void BM_TaskSwitch(benchmark::State& state)
 {
-    static auto const* program = win16::kernel::register_module({ .name = "SWPROG", .win_main = yielder_main });
+    static auto const* program = win16::kernel::register_module({ .name = "SWPROG",
+        .win_main = yielder_main,
+        .instance_section = { __start_q472_instance_swprog, __stop_q472_instance_swprog } });
     static auto const* platform
         = win16::kernel::register_module({ .name = "SWPLAT", .win_main = yielder_main, .platform = true });
     std::vector<Task*> tasks { win16::kernel::start_task(*program, "", 0) };

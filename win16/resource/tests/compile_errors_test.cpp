@@ -83,6 +83,13 @@ TEST_F(CompileErrorsTest, ScriptFaultsNameFileLineAndProblem)
         { "string too long", nullptr, 1252, "bad.rc:1:", "at most 255 bytes" },
         { "id out of range", "D DIALOG 0,0,70000,10\nBEGIN\nEND\n", 1252,
             "bad.rc:1:", "does not fit in 16 bits" },
+        { "long accelerator key", "A ACCELERATORS\nBEGIN\n \"ab\", 1\nEND\n", 1252, "bad.rc:3:",
+            "one character or ^ and a letter" },
+        { "unknown accelerator option", "A ACCELERATORS\nBEGIN\n \"a\", 1, CTRL\nEND\n", 1252, "bad.rc:3:",
+            "unknown accelerator option CTRL" },
+        { "shift on a character", "A ACCELERATORS\nBEGIN\n \"a\", 1, SHIFT\nEND\n", 1252, "bad.rc:3:",
+            "VIRTKEY accelerators only" },
+        { "empty accelerator table", "A ACCELERATORS\nBEGIN\nEND\n", 1252, "bad.rc:1:", "has no entries" },
         { "unsupported code page", "STRINGTABLE\nBEGIN\nEND\n", 437, "bad.rc",
             "not one of 1252, 950 and 932" },
     };

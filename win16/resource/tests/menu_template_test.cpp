@@ -60,3 +60,22 @@ TEST_F(MenuTemplateTest, TruncatedMenuParsesToNothing)
         EXPECT_FALSE(win16::parse_menu_template({ entry->data, cut }));
     }
 }
+
+class AcceleratorTableTest : public FixtureModule { };
+
+TEST_F(AcceleratorTableTest, EntriesAreFlagKeyAndIdWithEndOnTheLast)
+{
+    auto const* entry = win16::find_module_resource("RcFixture", "FixtureKeys", 9);
+    ASSERT_NE(entry, nullptr);
+    std::vector<BYTE> const expected = {
+        0x01, 0x76, 0, 200, 0, // F7, VIRTKEY
+        0x11, 0x0D, 0, 100, 0, // Enter, VIRTKEY ALT
+        0x0F, 0x73, 0, 0x2C, 1, // F4, VIRTKEY NOINVERT SHIFT CONTROL
+        0x00, 'a', 0, 0x2D, 1, // a character
+        0x00, 3, 0, 0x2E, 1, // ^C is the control character 3
+        0x10, 'x', 0, 0x2F, 1, // ASCII ALT
+        0x01, 'K', 0, 0x30, 1, // a letter as a virtual key
+        0x80, 65, 0, 0x31, 1, // a number, the last entry
+    };
+    EXPECT_EQ(std::vector<BYTE>(entry->data, entry->data + entry->size), expected);
+}
