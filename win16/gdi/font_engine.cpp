@@ -293,36 +293,42 @@ namespace {
 
     FontInstance const* realise_uncached(LOGFONT const& lf);
 
+    // Drawing and metrics ask for the same few fonts over and over; mapping one takes strike
+    // choices and path strings. The answer depends on the request, the dpi and the code page
+    // only (faces are opened once, failures remembered), and realised fonts live until the
+    // face source changes.
+    struct Request {
+        LOGFONT lf;
+        int dpi;
+        int code_page;
+        bool operator==(Request const& o) const { return std::memcmp(this, &o, sizeof *this) == 0; }
+    };
+    struct RequestHash {
+        size_t operator()(Request const& r) const
+        {
+            return std::hash<std::string_view> {}(
+                std::string_view(reinterpret_cast<char const*>(&r), sizeof r));
+        }
+    };
+    static_assert(
+        sizeof(Request) == sizeof(LOGFONT) + 2 * sizeof(int), "a request has no padding to compare");
+    std::unordered_map<Request, FontInstance const*, RequestHash> g_mapped;
+
 }
 
 FontInstance const* realise_font(LOGFONT const& lf)
 {
-    // Drawing and metrics ask for the same few fonts over and over; mapping one takes strike
-    // choices and path strings. The answer depends on the request and the dpi only (faces are
-    // opened once, failures remembered), and realised fonts live for the process.
-    struct Request {
-        LOGFONT lf;
-        int dpi;
-        bool operator==(Request const& o) const { return std::memcmp(this, &o, sizeof *this) == 0; }
-    };
-    struct Hash {
-        size_t operator()(Request const& r) const
-        {
-            return std::hash<std::string_view> {}(std::string_view(reinterpret_cast<char const*>(&r), sizeof r));
-        }
-    };
-    static_assert(sizeof(Request) == sizeof(LOGFONT) + sizeof(int), "a request has no padding to compare");
-    static std::unordered_map<Request, FontInstance const*, Hash> mapped;
     Request key {};
     std::memcpy(&key.lf, &lf, offsetof(LOGFONT, lfFaceName));
     // The name up to its end only: what follows the terminator is not part of the request.
     std::memcpy(key.lf.lfFaceName, lf.lfFaceName, strnlen(lf.lfFaceName, sizeof lf.lfFaceName));
     key.dpi = display_config().dpi;
-    if (auto it = mapped.find(key); it != mapped.end())
+    key.code_page = session_code_page();
+    if (auto it = g_mapped.find(key); it != g_mapped.end())
         return it->second;
     auto const* font = realise_uncached(lf);
     if (font)
-        mapped.emplace(key, font);
+        g_mapped.emplace(key, font);
     return font;
 }
 
@@ -412,6 +418,7 @@ std::string const& font_error() { return g_error; }
 
 void use_face_source(FaceSource* source)
 {
+    g_mapped.clear();
     g_instances.clear();
     g_files.clear();
     g_error.clear();
