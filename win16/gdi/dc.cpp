@@ -4,6 +4,7 @@
 #include "win16/gdi/display.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace win16::gdi {
@@ -15,6 +16,22 @@ RECT intersect(RECT const& a, RECT const& b)
 }
 
 bool is_empty(RECT const& r) { return r.left >= r.right || r.top >= r.bottom; }
+
+namespace {
+
+    // Backgrounds are the bulk of a repaint: four pixels a store where the row allows.
+    void fill_pixels(std::uint32_t* out, int count, std::uint32_t rgb)
+    {
+        using Quad = std::uint32_t __attribute__((vector_size(16)));
+        Quad const quad { rgb, rgb, rgb, rgb };
+        int i = 0;
+        for (; i + 4 <= count; i += 4)
+            std::memcpy(out + i, &quad, sizeof quad);
+        for (; i < count; ++i)
+            out[i] = rgb;
+    }
+
+}
 
 bool DeviceContext::visible(int dx, int dy) const
 {
@@ -49,7 +66,7 @@ void DeviceContext::fill_span(int dy, int x0, int x1, std::uint32_t rgb)
         int a = std::max(x0, r.left), b = std::min(x1, r.right);
         if (a >= b)
             continue;
-        std::fill(surface->row(dy) + a, surface->row(dy) + b, rgb);
+        fill_pixels(surface->row(dy) + a, b - a, rgb);
     }
 }
 

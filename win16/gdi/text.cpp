@@ -67,6 +67,31 @@ int text_width(FontInstance const& font, std::vector<Character> const& chars, in
     return w;
 }
 
+// Inks a glyph's bitmap with its top-left at device (gx, gy), one clipped run of each row
+// at a time rather than a clip test per pixel.
+void blit_glyph(DeviceContext& dc, Glyph const& g, int gx, int gy, std::uint32_t ink)
+{
+    auto& surface = *dc.surface;
+    int const top = std::max(gy, 0), bottom = std::min(gy + g.height, surface.height());
+    int const left = std::max(gx, 0), right = std::min(gx + g.width, surface.width());
+    if (top >= bottom || left >= right)
+        return;
+    for (auto const& r : dc.clip) {
+        int const y0 = std::max(top, r.top), y1 = std::min(bottom, r.bottom);
+        int const x0 = std::max(left, r.left), x1 = std::min(right, r.right);
+        if (y0 >= y1 || x0 >= x1)
+            continue;
+        for (int y = y0; y < y1; ++y) {
+            auto const* bits = g.ink.data() + static_cast<size_t>(y - gy) * static_cast<size_t>(g.width);
+            auto* out = surface.row(y);
+            for (int x = x0; x < x1; ++x) {
+                if (bits[x - gx])
+                    out[x] = ink;
+            }
+        }
+    }
+}
+
 // Draws characters with the cell's top-left at device (x, y); returns the advance used.
 // `underline_from`/`underline_to` (character indexes) get the font's underline, as the
 // '&' prefix of DrawText asks.
@@ -91,12 +116,7 @@ int draw_characters(DeviceContext& dc, FontInstance const& font, std::vector<Cha
             for (int k = 0; k < chars[i].length; ++k)
                 advance += dx[chars[i].offset + k];
         }
-        for (int j = 0; j < g.height; ++j) {
-            for (int k = 0; k < g.width; ++k) {
-                if (g.ink[static_cast<size_t>(j) * static_cast<size_t>(g.width) + static_cast<size_t>(k)])
-                    dc.put(pen + g.left + k, baseline - g.top + j, ink);
-            }
-        }
+        blit_glyph(dc, g, pen + g.left, baseline - g.top, ink);
         bool underline = tm.tmUnderlined
             || (static_cast<int>(i) >= underline_from && static_cast<int>(i) < underline_to);
         if (underline)

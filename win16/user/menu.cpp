@@ -229,6 +229,7 @@ BOOL SetMenu(HWND hWnd, HMENU hMenu)
     // The client area shrinks or grows by the bar.
     SetWindowPos(hWnd, 0, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_DRAWFRAME);
     w->nc_paint_pending = true;
+    note_paint_pending(w);
     invalidate(w, nullptr, true);
     return TRUE;
 }
@@ -243,6 +244,7 @@ void DrawMenuBar(HWND hWnd)
 {
     if (auto* w = find_window(hWnd)) {
         w->nc_paint_pending = true;
+        note_paint_pending(w);
         invalidate(w, nullptr, false);
     }
 }

@@ -57,6 +57,8 @@ bool needs_paint(Window const& w) { return !w.update.empty() || w.nc_paint_pendi
 
 bool take_paint(Task& self, HWND filter, MSG& out)
 {
+    if (!has_paint_pending(self))
+        return false;
     for (auto* w : breadth_first()) {
         if (w->task != &self || !needs_paint(*w))
             continue;
@@ -68,13 +70,19 @@ bool take_paint(Task& self, HWND filter, MSG& out)
     return false;
 }
 
-bool paint_pending_in(std::vector<Window*> const& list, Task& task)
+// Every window that may need painting, so that asking whether a task has any (which the
+// scheduler does for each task on every turn) looks at a few windows rather than walking the
+// whole tree. Entries that were painted since drop out when next looked at.
+std::vector<Window*> g_paint_listed;
+
+// In the tree under the desktop, where the WM_PAINT search looks.
+bool in_window_tree(Window const* w)
 {
-    for (auto* w : list) {
-        if ((w->task == &task && needs_paint(*w)) || paint_pending_in(w->children, task))
-            return true;
-    }
-    return false;
+    if (w == desktop())
+        return false;
+    while (w->parent)
+        w = w->parent;
+    return w == desktop();
 }
 
 // One retrieval attempt; handles incoming sends first. Input that a hook discards is
@@ -173,7 +181,35 @@ Task* take_preferred()
     return handle ? kernel::find_task(handle) : nullptr;
 }
 
-bool has_paint_pending(Task& task) { return paint_pending_in(top_level(), task); }
+void note_paint_pending(Window* w)
+{
+    if (w->paint_listed)
+        return;
+    w->paint_listed = true;
+    g_paint_listed.push_back(w);
+}
+
+void forget_paint_pending(Window* w)
+{
+    if (!w->paint_listed)
+        return;
+    w->paint_listed = false;
+    std::erase(g_paint_listed, w);
+}
+
+bool has_paint_pending(Task& task)
+{
+    bool found = false;
+    std::erase_if(g_paint_listed, [&](Window* w) {
+        if (!needs_paint(*w)) {
+            w->paint_listed = false;
+            return true;
+        }
+        found = found || (w->task == &task && in_window_tree(w));
+        return false;
+    });
+    return found;
+}
 
 bool has_pending(Task& task)
 {

@@ -108,6 +108,7 @@ void expose_tree(Window* w, RECT const& screen_rect, Window const* except)
     RECT client_hit = intersect_rect(cr, screen_rect);
     if (hit.left < cr.left || hit.top < cr.top || hit.right > cr.right || hit.bottom > cr.bottom) {
         w->nc_paint_pending = true;
+        note_paint_pending(w);
         wake(w->task);
     }
     if (!empty_rect(client_hit)) {
@@ -154,6 +155,7 @@ void invalidate(Window* w, RECT const* client, bool erase)
         u.push_back(r);
         if (u.size() > 16)
             u = { bounds(u) };
+        note_paint_pending(w);
     }
     if (erase)
         w->erase_pending = true;

@@ -108,6 +108,7 @@ void free_window(Window* w, bool notify)
     }
     if (w->parent)
         std::erase(w->parent->children, w);
+    forget_paint_pending(w);
     for (auto& [h, other] : g_windows) {
         if (other->owner == w)
             other->owner = nullptr;

@@ -43,6 +43,8 @@ struct Window {
     std::vector<RECT> update;
     bool erase_pending = false;
     bool nc_paint_pending = false;
+    // On the list of windows that may need painting (see note_paint_pending).
+    bool paint_listed = false;
     bool in_paint = false;
     bool destroying = false;
     bool created = false; // WM_NCCREATE and WM_CREATE went through
@@ -58,6 +60,10 @@ Window* find_window(HWND hwnd);
 Window* desktop();
 // Top-level windows in Z order (the desktop's children).
 std::vector<Window*> const& top_level();
+// A window's update region or frame just became due for painting; it is looked at when a
+// task's pending paint is asked for. A window being freed is taken off.
+void note_paint_pending(Window* w);
+void forget_paint_pending(Window* w);
 // The children of a window in creation order, which is a dialog's tab order; empty for a
 // window that does not exist.
 std::vector<HWND> children_in_order(HWND parent);

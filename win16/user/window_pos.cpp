@@ -301,6 +301,7 @@ BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int x, int y, int cx, int cy,
                 if (!(x->style & WS_VISIBLE))
                     return;
                 x->nc_paint_pending = true;
+                note_paint_pending(x);
                 invalidate(x, nullptr, true);
                 for (auto* c : x->children)
                     repaint(c);
