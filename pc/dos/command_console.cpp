@@ -207,14 +207,14 @@ int CommandInterpreter::cmd_vol(std::string_view args)
     char letter = m_process.drive;
     if (!word.empty()) {
         if (word.size() != 2 || word[1] != ':') {
-            print("Invalid drive specification\n");
+            print("Invalid drive\n");
             return 1;
         }
         letter = upper_char(word[0]);
     }
     Drive* drive = m_dos.drive(letter);
     if (!drive) {
-        print("Invalid drive specification\n");
+        print("Invalid drive\n");
         return 1;
     }
     if (!drive->has_disk()) {

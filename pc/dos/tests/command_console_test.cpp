@@ -19,7 +19,7 @@ TEST_F(CommandTest, ConsoleBuiltinsAnswerAsDosDoes)
         { "VER", "|MS-DOS Version 6.22|" },
         { "VOL", "| Volume in drive C has no label|" },
         { "VOL A:", "Not ready reading drive A" },
-        { "VOL Q:", "Invalid drive specification" },
+        { "VOL Q:", "Invalid drive" },
         // The machine starts at 8 o'clock on Monday, 6 April 1992.
         { "DATE", "Current date is Mon 04-06-1992|Enter new date (mm-dd-yy): " },
         { "TIME", "Current time is  8:00:00.00a|Enter new time: " },

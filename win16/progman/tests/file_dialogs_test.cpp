@@ -10,39 +10,14 @@
 namespace progman_test {
 namespace {
 
-    std::vector<std::string> g_ran;
-
-    int ran_main(HINSTANCE, HINSTANCE, LPSTR lpCmdLine, int nCmdShow)
-    {
-        g_ran.push_back(std::string(lpCmdLine) + " " + std::to_string(nCmdShow));
-        return 0;
-    }
-
-    class ProgmanFileDialogs : public Progman {
+    class ProgmanFileDialogs : public KeyboardProgman {
     protected:
         void SetUp() override
         {
-            Progman::SetUp();
-            win16::user::register_system_controls();
-            g_ran.clear();
+            KeyboardProgman::SetUp();
             win16::kernel::register_module({ .name = "RUNPROG", .win_main = ran_main });
             auto stub = win16::make_module_stub("RUNPROG");
             m_dos.put("C/APPS/GOOD.EXE", std::string(stub.begin(), stub.end()));
-        }
-
-        static void keys(char const* combo)
-        {
-            auto k = win16::user::parse_key_combo(combo);
-            ASSERT_TRUE(k.has_value()) << combo;
-            win16::user::press_keys(*k);
-            win16::user::run_until_settled();
-        }
-
-        static void type(std::string const& text)
-        {
-            for (char c : text)
-                win16::user::type_character(std::string(1, c));
-            win16::user::run_until_settled();
         }
 
         static std::string active_caption()
@@ -59,7 +34,6 @@ namespace {
             return text;
         }
 
-        HWND main() const { return FindWindow("Progman", "Program Manager"); }
 
         // A click on the item with this title, which selects it and its group.
         static void select(char const* title)

@@ -12,40 +12,7 @@
 namespace progman_test {
 namespace {
 
-    std::vector<std::string> g_ran;
-
-    int ran_main(HINSTANCE, HINSTANCE, LPSTR lpCmdLine, int nCmdShow)
-    {
-        g_ran.push_back(std::string(lpCmdLine) + " " + std::to_string(nCmdShow));
-        return 0;
-    }
-
-    class ProgmanMenus : public Progman {
-    protected:
-        void SetUp() override
-        {
-            Progman::SetUp();
-            win16::user::register_system_controls();
-            g_ran.clear();
-        }
-
-        static void keys(char const* combo)
-        {
-            auto k = win16::user::parse_key_combo(combo);
-            ASSERT_TRUE(k.has_value()) << combo;
-            win16::user::press_keys(*k);
-            win16::user::run_until_settled();
-        }
-
-        static void type(std::string const& text)
-        {
-            for (char c : text)
-                win16::user::type_character(std::string(1, c));
-            win16::user::run_until_settled();
-        }
-
-        HWND main() const { return FindWindow("Progman", "Program Manager"); }
-    };
+    using ProgmanMenus = KeyboardProgman;
 
     TEST_F(ProgmanMenus, FileRunStartsTheCommandLineOrShowsTheBoxForItsError)
     {

@@ -4,11 +4,14 @@
 
 #include "win16/kernel/tests/kernel_dos_fixture.h"
 #include "win16/progman/progman.h"
+#include "win16/user/controls/control.h"
 #include "win16/user/input.h"
+#include "win16/user/keyboard.h"
 #include "win16/user/tests/session_fixture.h"
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace progman_test {
 
@@ -168,6 +171,44 @@ protected:
     }
 
     win16::testing::KernelDos m_dos;
+};
+
+// What RUNPROG was started with: its command line and its show state, one entry a start.
+inline std::vector<std::string> g_ran;
+
+inline int ran_main(HINSTANCE, HINSTANCE, LPSTR lpCmdLine, int nCmdShow)
+{
+    g_ran.push_back(std::string(lpCmdLine) + " " + std::to_string(nCmdShow));
+    return 0;
+}
+
+// Program Manager driven from the keyboard as a person drives it, with the system controls
+// its dialogs need.
+class KeyboardProgman : public Progman {
+protected:
+    void SetUp() override
+    {
+        Progman::SetUp();
+        win16::user::register_system_controls();
+        g_ran.clear();
+    }
+
+    static void keys(char const* combo)
+    {
+        auto k = win16::user::parse_key_combo(combo);
+        ASSERT_TRUE(k.has_value()) << combo;
+        win16::user::press_keys(*k);
+        win16::user::run_until_settled();
+    }
+
+    static void type(std::string const& text)
+    {
+        for (char c : text)
+            win16::user::type_character(std::string(1, c));
+        win16::user::run_until_settled();
+    }
+
+    HWND main() const { return FindWindow("Progman", "Program Manager"); }
 };
 
 }
