@@ -49,6 +49,8 @@ private:
     int m_underline_offset = 1;
     int m_strike_out_offset = 0;
     mutable std::unordered_map<char32_t, Glyph> m_glyphs;
+    // Most text is ASCII: its glyphs are found without hashing (the map's nodes stay put).
+    mutable Glyph const* m_ascii[128] = {};
 };
 
 // Null when the font file is missing or unreadable; font_error() then says which file and
