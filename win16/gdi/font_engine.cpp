@@ -280,19 +280,39 @@ Glyph FontInstance::render(FaceFile& face, char32_t code_point) const
     return g;
 }
 
-Glyph const& FontInstance::glyph(char32_t code_point) const
+namespace {
+
+    void find_row_bits(Glyph& g)
+    {
+        g.row_bits.clear();
+        if (g.width <= 0 || g.width > 64)
+            return;
+        g.row_bits.resize(static_cast<size_t>(std::max(g.height, 0)));
+        for (int y = 0; y < g.height; ++y) {
+            auto const* bits = g.ink.data() + static_cast<size_t>(y) * static_cast<size_t>(g.width);
+            std::uint64_t word = 0;
+            for (int x = 0; x < g.width; ++x) {
+                if (bits[x])
+                    word |= std::uint64_t { 1 } << x;
+            }
+            g.row_bits[static_cast<size_t>(y)] = word;
+        }
+    }
+
+}
+
+Glyph const& FontInstance::find_glyph(char32_t code_point) const
 {
-    bool const ascii = code_point < std::size(m_ascii);
-    if (ascii && m_ascii[code_point])
-        return *m_ascii[code_point];
     auto it = m_glyphs.find(code_point);
     if (it == m_glyphs.end()) {
         FaceFile* face = &m_face;
         if (!m_face.has_char(code_point) && m_fallback && m_fallback->has_char(code_point))
             face = m_fallback;
-        it = m_glyphs.emplace(code_point, render(*face, code_point)).first;
+        Glyph g = render(*face, code_point);
+        find_row_bits(g);
+        it = m_glyphs.emplace(code_point, std::move(g)).first;
     }
-    if (ascii)
+    if (code_point < std::size(m_ascii))
         m_ascii[code_point] = &it->second;
     return it->second;
 }
