@@ -471,8 +471,17 @@ FontInstance const* realise_uncached(LOGFONT const& lf)
 
 std::string const& font_error() { return g_error; }
 
+namespace {
+
+    unsigned g_generation = 0;
+
+}
+
+unsigned face_source_generation() { return g_generation; }
+
 void use_face_source(FaceSource* source)
 {
+    ++g_generation;
     forget_recent();
     g_mapped.clear();
     g_instances.clear();

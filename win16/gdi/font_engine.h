@@ -68,5 +68,8 @@ private:
 // which Debian package provides it.
 FontInstance const* realise_font(LOGFONT const& logfont);
 std::string const& font_error();
+// Changes whenever the faces fonts are made from change (use_face_source), so that a value
+// derived from a realised font can be kept until then.
+unsigned face_source_generation();
 
 }
