@@ -1,6 +1,7 @@
 // The window's loop sleeps while nothing is due, and the virtual clock stands still with it.
 // Input must still carry the host's time: two clicks seconds apart on a Program Manager item
-// are two clicks, not a double click that starts the program.
+// are two clicks, not a double click that starts the program; and --record writes what was
+// done at the item's place, not at the middle of its group window.
 #include "app/front_end.h"
 #include "testsupport/host_session.h"
 #include "win16/host/lookup.h"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <thread>
 #include <vector>
@@ -42,10 +44,11 @@ TEST_F(FrontEndTiming, ClicksAPauseApartAreNoDoubleClick)
         char const* what;
         int pause_ms;
         bool opens;
+        char const* recorded;
     } const cases[] = {
-        { "at once", 0, true },
+        { "at once", 0, true, "dblclick-at X Y\n" },
         // Longer than the double-click time, waited on the host while the loop slept.
-        { "after a pause", 900, false },
+        { "after a pause", 900, false, "click-at X Y\nwait 500\nclick-at X Y\n" },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.what);
@@ -71,8 +74,14 @@ TEST_F(FrontEndTiming, ClicksAPauseApartAreNoDoubleClick)
             },
             [](app::InputSink&) { },
         };
-        app::run_front_end({ *session, machine(), machine_dir(), "test", std::nullopt }, window);
+        std::filesystem::path script = root().parent_path() / "recorded.q472";
+        app::run_front_end({ *session, machine(), machine_dir(), "test", script.string() }, window);
         EXPECT_EQ(win16::host::last_item_launch().has_value(), c.opens);
+        std::string expected = c.recorded;
+        std::string const place = std::to_string(at->x) + " " + std::to_string(at->y);
+        for (auto p = expected.find("X Y"); p != std::string::npos; p = expected.find("X Y"))
+            expected.replace(p, 3, place);
+        EXPECT_EQ(q472_testing::read_text(script), expected);
         close();
     }
 }
