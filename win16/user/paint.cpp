@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <utility>
 
 namespace win16::user {
 
@@ -40,19 +41,19 @@ HDC open_for(Window* w, bool client, std::vector<RECT> const* only)
 {
     gdi::DcTarget target;
     target.surface = &screen();
-    RECT area = client ? client_rect_on_screen(*w) : window_rect_on_screen(*w);
-    target.origin = { area.left, area.top };
-    auto visible = visible_rects(*w, client);
+    POINT origin;
+    auto visible = visible_rects(*w, client, &origin);
+    target.origin = origin;
     if (only) {
         for (auto const& v : visible) {
             for (auto const& u : *only) {
-                RECT i = intersect_rect(v, offset_rect(u, area.left, area.top));
+                RECT i = intersect_rect(v, offset_rect(u, origin.x, origin.y));
                 if (!empty_rect(i))
                     target.clip.push_back(i);
             }
         }
     } else {
-        target.clip = visible;
+        target.clip = std::move(visible);
     }
     HDC hdc = gdi::open_dc(target);
     if (hdc)

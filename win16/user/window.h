@@ -95,8 +95,9 @@ void invalidate(Window* w, RECT const* client, bool erase);
 // Repaints whatever lies under a screen rectangle that a window left or uncovered.
 void expose_screen_rect(RECT const& screen, Window const* except);
 
-// The screen's visible part of a window (screen coordinates), for painting.
-std::vector<RECT> visible_rects(Window const& w, bool client_only);
+// The screen's visible part of a window (screen coordinates), for painting. `origin`, if
+// given, gets the top-left on screen of the area asked for, seen or not.
+std::vector<RECT> visible_rects(Window const& w, bool client_only, POINT* origin = nullptr);
 
 // DCs handed out by GetDC, GetWindowDC and BeginPaint and not yet released.
 size_t open_dc_count();

@@ -80,9 +80,30 @@ RECT window_rect_on_screen(Window const& w)
 
 RECT client_rect_on_screen(Window const& w)
 {
-    POINT o = client_origin_on_screen(w);
+    RECT s = window_rect_on_screen(w);
     RECT c = client_rect_in_window(w);
-    return { o.x, o.y, o.x + c.right - c.left, o.y + c.bottom - c.top };
+    return offset_rect(c, s.left, s.top);
+}
+
+namespace {
+
+// The window's rectangle on screen (its client area or all of it) cut down to every
+// ancestor's client area, worked out from the top so that each window's frame is measured
+// once however deep the window lies. `whole` gets the rectangle before the cut.
+RECT area_within_ancestors(Window const& w, bool client_only, RECT& whole)
+{
+    RECT outer = w.rect;
+    RECT within {};
+    bool const nested = w.parent && w.parent != desktop();
+    if (nested) {
+        RECT parent_client;
+        within = area_within_ancestors(*w.parent, true, parent_client);
+        outer = offset_rect(w.rect, parent_client.left, parent_client.top);
+    }
+    whole = client_only ? offset_rect(client_rect_in_window(w), outer.left, outer.top) : outer;
+    return nested ? intersect_rect(whole, within) : whole;
+}
+
 }
 
 bool is_visible(Window const& w)
@@ -126,15 +147,21 @@ void subtract_rect(RECT const& a, RECT const& b, std::vector<RECT>& out)
     add({ i.right, i.top, a.right, i.bottom });
 }
 
-std::vector<RECT> visible_rects(Window const& w, bool client_only)
+std::vector<RECT> visible_rects(Window const& w, bool client_only, POINT* origin)
 {
     std::vector<RECT> rects;
-    if (!is_visible(w))
+    if (!is_visible(w)) {
+        if (origin) {
+            RECT whole = client_only ? client_rect_on_screen(w) : window_rect_on_screen(w);
+            *origin = { whole.left, whole.top };
+        }
         return rects;
-    RECT area = client_only ? client_rect_on_screen(w) : window_rect_on_screen(w);
+    }
     // Clipped by every ancestor's client area.
-    for (auto const* a = w.parent; a && a != desktop(); a = a->parent)
-        area = intersect_rect(area, client_rect_on_screen(*a));
+    RECT whole;
+    RECT area = area_within_ancestors(w, client_only, whole);
+    if (origin)
+        *origin = { whole.left, whole.top };
     area = intersect_rect(area, desktop()->rect);
     if (empty_rect(area))
         return rects;
