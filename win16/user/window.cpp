@@ -45,11 +45,13 @@ Window& desktop_window()
         w->proc = desktop_proc;
         w->style = WS_VISIBLE | WS_CLIPCHILDREN;
         w->created = true;
+        // The screen's size is only ever changed by set_screen_size, which sizes the
+        // desktop with it.
+        w->rect = { 0, 0, screen().width(), screen().height() };
         auto* raw = w.get();
         enter_window(DesktopHandle, std::move(w));
         return raw;
     }();
-    d->rect = { 0, 0, screen().width(), screen().height() };
     return *d;
 }
 
