@@ -175,9 +175,17 @@ void fill_device_rect(DeviceContext& dc, RECT const& r, BrushData const& brush)
     if (is_empty(r) || brush.style == BS_NULL)
         return;
     if (brush.style == BS_SOLID) {
+        // One colour: each clip rectangle's share is a block of whole rows, and where the
+        // rectangles overlap the same pixels get the same colour twice.
         auto rgb = device_colour(brush.colour);
-        for (int y = r.top; y < r.bottom; ++y)
-            dc.fill_span(y, r.left, r.right, rgb);
+        for (auto const& c : dc.clip) {
+            RECT const part = intersect(r, c);
+            if (is_empty(part))
+                continue;
+            int const width = part.right - part.left;
+            for (int y = part.top; y < part.bottom; ++y)
+                fill_pixels(dc.surface->row(y) + part.left, width, rgb);
+        }
         return;
     }
     auto bounds = intersect(r, clip_bounds(dc));
@@ -208,14 +216,25 @@ void deselect_all(DeviceContext& dc)
     dc.pen = dc.brush = dc.font = dc.bitmap = 0;
 }
 
-HDC open_dc(DcTarget const& target)
+HDC open_dc(DcTarget target)
 {
     if (!target.surface)
         return 0;
     auto dc = std::make_unique<DeviceContext>();
     dc->surface = target.surface;
     dc->origin = target.origin;
-    dc->clip = clipped_to_surface(target.clip, *target.surface);
+    // The target's own list is cut to the surface where it lies, which spares a repaint
+    // building a second one.
+    RECT const whole { 0, 0, target.surface->width(), target.surface->height() };
+    auto& clip = target.clip;
+    size_t kept = 0;
+    for (auto const& r : clip) {
+        RECT const c = intersect(r, whole);
+        if (!is_empty(c))
+            clip[kept++] = c;
+    }
+    clip.resize(kept);
+    dc->clip = std::move(clip);
     return make_dc(std::move(dc));
 }
 

@@ -54,7 +54,7 @@ struct DcTarget {
 };
 
 // USER's side: GetDC, BeginPaint and friends open a DC here and close it when done.
-HDC open_dc(DcTarget const& target);
+HDC open_dc(DcTarget target);
 void retarget_dc(HDC hdc, DcTarget const& target);
 bool close_dc(HDC hdc);
 

@@ -44,7 +44,18 @@ HDC open_for(Window* w, bool client, std::vector<RECT> const* only)
     POINT origin;
     auto visible = visible_rects(*w, client, &origin);
     target.origin = origin;
-    if (only) {
+    if (only && only->size() == 1) {
+        // A single update rectangle, the common repaint, cuts the visible list where it lies.
+        RECT const u = offset_rect(only->front(), origin.x, origin.y);
+        size_t kept = 0;
+        for (auto const& v : visible) {
+            RECT i = intersect_rect(v, u);
+            if (!empty_rect(i))
+                visible[kept++] = i;
+        }
+        visible.resize(kept);
+        target.clip = std::move(visible);
+    } else if (only) {
         for (auto const& v : visible) {
             for (auto const& u : *only) {
                 RECT i = intersect_rect(v, offset_rect(u, origin.x, origin.y));
@@ -55,7 +66,7 @@ HDC open_for(Window* w, bool client, std::vector<RECT> const* only)
     } else {
         target.clip = std::move(visible);
     }
-    HDC hdc = gdi::open_dc(target);
+    HDC hdc = gdi::open_dc(std::move(target));
     if (hdc)
         g_dcs[hdc] = { w->handle, kernel::current_task() };
     return hdc;
