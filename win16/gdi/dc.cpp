@@ -19,22 +19,36 @@ bool is_empty(RECT const& r) { return r.left >= r.right || r.top >= r.bottom; }
 
 namespace {
 
-    // Backgrounds are the bulk of a repaint: four pixels a store where the row allows.
+    // Backgrounds are the bulk of a repaint: four pixels a store, and a row's last few
+    // pixels by one store that overlaps the ones before them.
     void fill_pixels(std::uint32_t* out, int count, std::uint32_t rgb)
     {
+        if (count < 4) {
+            for (int i = 0; i < count; ++i)
+                out[i] = rgb;
+            return;
+        }
         using Quad = std::uint32_t __attribute__((vector_size(16)));
         Quad const quad { rgb, rgb, rgb, rgb };
+        auto put = [&](int at) { std::memcpy(out + at, &quad, sizeof quad); };
         int i = 0;
         for (; i + 16 <= count; i += 16) {
-            std::memcpy(out + i, &quad, sizeof quad);
-            std::memcpy(out + i + 4, &quad, sizeof quad);
-            std::memcpy(out + i + 8, &quad, sizeof quad);
-            std::memcpy(out + i + 12, &quad, sizeof quad);
+            put(i);
+            put(i + 4);
+            put(i + 8);
+            put(i + 12);
         }
-        for (; i + 4 <= count; i += 4)
-            std::memcpy(out + i, &quad, sizeof quad);
-        for (; i < count; ++i)
-            out[i] = rgb;
+        if (i + 8 <= count) {
+            put(i);
+            put(i + 4);
+            i += 8;
+        }
+        if (i + 4 <= count) {
+            put(i);
+            i += 4;
+        }
+        if (i < count)
+            put(count - 4);
     }
 
 }

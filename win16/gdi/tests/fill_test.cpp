@@ -38,6 +38,39 @@ TEST_F(FillTest, FillRectExcludesRightAndBottomAndIgnoresEmptyRectangles)
     EXPECT_TRUE(DeleteObject(brush));
 }
 
+// Rows are filled several pixels a store: every width and start must still stop exactly at
+// the rectangle's edges, the last pixels of an odd width included.
+TEST_F(FillTest, FillRectCoversEveryWidthExactly)
+{
+    HBRUSH brush = CreateSolidBrush(RGB(0, 0, 255));
+    for (int left : { 0, 1, 3, 7 }) {
+        for (int width = 1; width <= Width - left; ++width) {
+            SCOPED_TRACE(::testing::Message() << "left " << left << ", width " << width);
+            clear(0xFFFFFF);
+            RECT r { left, 2, left + width, 4 };
+            FillRect(m_hdc, &r, brush);
+            auto box = lit_box();
+            ASSERT_EQ(box.left, left);
+            ASSERT_EQ(box.right, left + width);
+            ASSERT_EQ(count(0x0000FF), 2 * width);
+        }
+    }
+    DeleteObject(brush);
+}
+
+// Clip rectangles that overlap colour the shared pixels once over, in the brush's colour.
+TEST_F(FillTest, OverlappingClipRectanglesFillTheirUnion)
+{
+    HDC hdc = open_dc(DcTarget { &m_surface, { 0, 0 }, { RECT { 0, 0, 20, 10 }, RECT { 10, 5, 30, 15 } } });
+    RECT all { 0, 0, 64, 48 };
+    FillRect(hdc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    EXPECT_EQ(count(0x000000), 200 + 200 - 50);
+    auto box = lit_box();
+    EXPECT_EQ(box.right, 30);
+    EXPECT_EQ(box.bottom, 15);
+    close_dc(hdc);
+}
+
 TEST_F(FillTest, FillRectIgnoresTheSelectedPenAndBrush)
 {
     HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
