@@ -6,19 +6,21 @@
 #include "win16/user/window.h"
 
 #include <algorithm>
-#include <map>
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace win16::user {
 
 namespace {
 
 struct OpenDc {
+    HDC hdc;
     HWND hwnd;
     kernel::Task* task;
 };
-std::map<HDC, OpenDc> g_dcs;
+// A handful at a time (a repaint opens one and closes it), so a list beats a tree.
+std::vector<OpenDc> g_dcs;
 std::unique_ptr<gdi::Surface> g_screen;
 
 RECT bounds(std::vector<RECT> const& rects)
@@ -68,20 +70,23 @@ HDC open_for(Window* w, bool client, std::vector<RECT> const* only)
     }
     HDC hdc = gdi::open_dc(std::move(target));
     if (hdc)
-        g_dcs[hdc] = { w->handle, kernel::current_task() };
+        g_dcs.push_back({ hdc, w->handle, kernel::current_task() });
     return hdc;
 }
 
 void close_dcs_of(kernel::Task& task, bool)
 {
-    for (auto it = g_dcs.begin(); it != g_dcs.end();) {
-        if (it->second.task == &task) {
-            gdi::close_dc(it->first);
-            it = g_dcs.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    std::vector<HDC> left;
+    std::erase_if(g_dcs, [&](OpenDc const& d) {
+        if (d.task != &task)
+            return false;
+        left.push_back(d.hdc);
+        return true;
+    });
+    // In handle order, as they always went.
+    std::sort(left.begin(), left.end());
+    for (HDC hdc : left)
+        gdi::close_dc(hdc);
 }
 
 [[maybe_unused]] bool g_hooked = (kernel::add_task_end_hook(close_dcs_of), true);
@@ -295,7 +300,7 @@ HDC GetWindowDC(HWND hWnd)
 
 int ReleaseDC(HWND, HDC hDC)
 {
-    auto it = g_dcs.find(hDC);
+    auto it = std::find_if(g_dcs.begin(), g_dcs.end(), [&](OpenDc const& d) { return d.hdc == hDC; });
     if (it == g_dcs.end())
         return 0;
     g_dcs.erase(it);
