@@ -124,20 +124,16 @@ namespace {
             o->selections += delta;
     }
 
-    HDC make_dc(std::unique_ptr<DeviceContext> dc)
+    HDC make_dc(DeviceContext dc)
     {
-        dc->pen = stock_object(BLACK_PEN);
-        dc->brush = stock_object(WHITE_BRUSH);
-        dc->font = stock_object(SYSTEM_FONT);
-        hold(dc->pen, 1);
-        hold(dc->brush, 1);
-        hold(dc->font, 1);
-        hold(dc->bitmap, 1);
-        auto o = std::make_unique<GdiObject>();
-        o->kind = ObjectKind::Dc;
-        o->owner = current_task();
-        o->dc = std::move(dc);
-        return add_object(std::move(o));
+        dc.pen = stock_object(BLACK_PEN);
+        dc.brush = stock_object(WHITE_BRUSH);
+        dc.font = stock_object(SYSTEM_FONT);
+        hold(dc.pen, 1);
+        hold(dc.brush, 1);
+        hold(dc.font, 1);
+        hold(dc.bitmap, 1);
+        return add_dc_object(std::move(dc));
     }
 
     int clip_result(DeviceContext const& dc)
@@ -234,9 +230,9 @@ HDC open_dc(DcTarget target)
 {
     if (!target.surface)
         return 0;
-    auto dc = std::make_unique<DeviceContext>();
-    dc->surface = target.surface;
-    dc->origin = target.origin;
+    DeviceContext dc;
+    dc.surface = target.surface;
+    dc.origin = target.origin;
     // The target's own list is cut to the surface where it lies, which spares a repaint
     // building a second one.
     RECT const whole { 0, 0, target.surface->width(), target.surface->height() };
@@ -248,7 +244,7 @@ HDC open_dc(DcTarget target)
             clip[kept++] = c;
     }
     clip.resize(kept);
-    dc->clip = std::move(clip);
+    dc.clip = std::move(clip);
     return make_dc(std::move(dc));
 }
 
@@ -268,7 +264,7 @@ bool close_dc(HDC hdc)
     if (!dc || dc->memory)
         return false;
     deselect_all(*dc);
-    remove_object(hdc);
+    remove_dc_object(hdc);
     return true;
 }
 
@@ -280,11 +276,11 @@ HDC CreateCompatibleDC(HDC hdc)
 {
     if (hdc != 0 && !find_dc(hdc))
         return 0;
-    auto dc = std::make_unique<DeviceContext>();
-    dc->memory = true;
-    dc->bitmap = stock_bitmap();
-    dc->surface = find_any_object(dc->bitmap)->bitmap.surface.get();
-    dc->clip = { RECT { 0, 0, 1, 1 } };
+    DeviceContext dc;
+    dc.memory = true;
+    dc.bitmap = stock_bitmap();
+    dc.surface = find_any_object(dc.bitmap)->bitmap.surface.get();
+    dc.clip = { RECT { 0, 0, 1, 1 } };
     return make_dc(std::move(dc));
 }
 

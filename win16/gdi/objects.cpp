@@ -15,6 +15,9 @@ namespace win16::gdi {
 namespace {
 
     std::unordered_map<HANDLE, std::unique_ptr<GdiObject>> g_objects;
+    // The DC closed last, kept out of the table with its storage for the next one opened:
+    // a repaint opens and closes one every time.
+    std::unordered_map<HANDLE, std::unique_ptr<GdiObject>>::node_type g_spare_dc;
     HANDLE g_next_handle = 0x0100;
     TaskQuery g_task_query = nullptr;
     HANDLE g_stock[17] = {};
@@ -119,19 +122,57 @@ HTASK current_task() { return g_task_query ? g_task_query() : 0; }
 
 void set_task_query(TaskQuery query) { g_task_query = query; }
 
+namespace {
+
+    HANDLE next_free_handle()
+    {
+        for (int tries = 0; tries < 0x10000; ++tries) {
+            HANDLE h = g_next_handle;
+            g_next_handle = static_cast<HANDLE>(g_next_handle + 1);
+            if (g_next_handle == 0)
+                g_next_handle = 0x0100;
+            if (h != 0 && !g_objects.contains(h))
+                return h;
+        }
+        return 0;
+    }
+
+}
+
 HANDLE add_object(std::unique_ptr<GdiObject> object)
 {
-    for (int tries = 0; tries < 0x10000; ++tries) {
-        HANDLE h = g_next_handle;
-        g_next_handle = static_cast<HANDLE>(g_next_handle + 1);
-        if (g_next_handle == 0)
-            g_next_handle = 0x0100;
-        if (h != 0 && !g_objects.contains(h)) {
-            g_objects.emplace(h, std::move(object));
-            return h;
-        }
+    HANDLE h = next_free_handle();
+    if (h)
+        g_objects.emplace(h, std::move(object));
+    return h;
+}
+
+HANDLE add_dc_object(DeviceContext state)
+{
+    if (!g_spare_dc) {
+        auto o = std::make_unique<GdiObject>();
+        o->kind = ObjectKind::Dc;
+        o->owner = current_task();
+        o->dc = std::make_unique<DeviceContext>(std::move(state));
+        return add_object(std::move(o));
     }
-    return 0;
+    HANDLE h = next_free_handle();
+    if (!h)
+        return 0;
+    auto& o = *g_spare_dc.mapped();
+    o.owner = current_task();
+    o.selections = 0;
+    *o.dc = std::move(state);
+    g_spare_dc.key() = h;
+    g_objects.insert(std::move(g_spare_dc));
+    return h;
+}
+
+void remove_dc_object(HANDLE handle)
+{
+    auto node = g_objects.extract(handle);
+    if (node && !g_spare_dc && node.mapped()->kind == ObjectKind::Dc && node.mapped()->dc && !node.mapped()->stock)
+        g_spare_dc = std::move(node);
 }
 
 GdiObject* find_any_object(HANDLE handle)

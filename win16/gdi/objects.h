@@ -65,6 +65,11 @@ struct GdiObject {
 };
 
 HANDLE add_object(std::unique_ptr<GdiObject> object);
+// A DC object with the given state, owned by the current task; it takes over the storage
+// of the DC removed last by remove_dc_object, so that opening and closing one per repaint
+// allocates nothing. Handles are the same as add_object would give.
+HANDLE add_dc_object(DeviceContext state);
+void remove_dc_object(HANDLE handle);
 // Null for 0, a stale handle or a handle of another kind.
 GdiObject* find_object(HANDLE handle, ObjectKind kind);
 GdiObject* find_any_object(HANDLE handle);

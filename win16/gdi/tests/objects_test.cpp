@@ -26,6 +26,40 @@ TEST_F(ObjectTest, FreshDcHasTheWindowsDefaults)
     EXPECT_EQ(SelectObject(m_hdc, GetStockObject(ANSI_VAR_FONT)), GetStockObject(SYSTEM_FONT));
 }
 
+// A DC opened after one was closed (every repaint does that) starts from the defaults
+// whatever the last one was left with, under a handle of its own.
+TEST_F(ObjectTest, ADcOpenedAfterAnotherClosedStartsAfresh)
+{
+    DcTarget const target { &m_surface, { 0, 0 }, { RECT { 0, 0, Width, Height } } };
+    HDC first = open_dc(target);
+    HBRUSH brush = CreateSolidBrush(RGB(4, 5, 6));
+    SelectObject(first, brush);
+    SelectObject(first, GetStockObject(ANSI_VAR_FONT));
+    SetTextColor(first, RGB(1, 2, 3));
+    SetBkMode(first, TRANSPARENT);
+    SetViewportOrg(first, 5, 5);
+    EXPECT_EQ(IntersectClipRect(first, 0, 0, 2, 2), SIMPLEREGION);
+    ASSERT_TRUE(close_dc(first));
+    EXPECT_TRUE(DeleteObject(brush));
+
+    HDC second = open_dc(target);
+    ASSERT_NE(second, 0);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(SetTextColor(first, 0), CLR_INVALID);
+    EXPECT_EQ(GetTextColor(second), RGB(0, 0, 0));
+    EXPECT_EQ(GetBkMode(second), OPAQUE);
+    EXPECT_EQ(SelectObject(second, GetStockObject(BLACK_BRUSH)), GetStockObject(WHITE_BRUSH));
+    EXPECT_EQ(SelectObject(second, GetStockObject(SYSTEM_FONT)), GetStockObject(SYSTEM_FONT));
+    RECT box;
+    EXPECT_EQ(GetClipBox(second, &box), SIMPLEREGION);
+    EXPECT_EQ(box.right, Width);
+    EXPECT_EQ(box.bottom, Height);
+    RECT r { 0, 0, 1, 1 };
+    FillRect(second, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    EXPECT_EQ(m_surface.pixel(0, 0), 0x000000u);
+    EXPECT_TRUE(close_dc(second));
+}
+
 TEST_F(ObjectTest, SelectObjectReturnsThePreviousObjectOfTheSameKind)
 {
     HPEN pen = CreatePen(PS_SOLID, 1, RGB(1, 2, 3));
