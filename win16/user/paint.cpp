@@ -265,6 +265,10 @@ HDC BeginPaint(HWND hWnd, LPPAINTSTRUCT lpPaint)
     *lpPaint = PAINTSTRUCT {};
     lpPaint->rcPaint = bounds(update);
     HDC hdc = open_for(w, true, &update);
+    // The emptied list goes back to the window, storage and all, for the next invalidation.
+    update.clear();
+    if (w->update.empty())
+        w->update.swap(update);
     lpPaint->hdc = hdc;
     w->in_paint = true;
     if (erase && hdc)
