@@ -17,6 +17,8 @@
 #include "win16/host/session.h"
 #include "win16/host/text.h"
 
+#include <win16/resource.h>
+
 #include <emscripten.h>
 
 #include <cstdio>
@@ -256,6 +258,13 @@ EMSCRIPTEN_KEEPALIVE int q472_screenshot(char const* path)
 
 int main()
 {
+    // Names are told from integer ids by their pointer's high word; a link that put the
+    // static data below 64 KB would lose every menu, dialog and class name without a word.
+    static char const probe[] = "ProgmanMenu";
+    if (IS_INTRESOURCE(probe)) {
+        std::fprintf(stderr, "q472: this build put its data below 64 KB; link it with -sGLOBAL_BASE=65536\n");
+        return 1;
+    }
     app::register_builtin_modules();
     // The machines live under the folder the page keeps in IndexedDB.
     setenv("XDG_DATA_HOME", "/persist", 1);
