@@ -1,7 +1,7 @@
 // The page in Debian's headless Chromium: Windows starts, the tour runs through the bar with
 // its log lines (the restart into 1024x768 at 75 Hz, stand-by and back on), three of its
 // screens match the native tool's for the same scripts pixel for pixel, and a path typed
-// into the installer's source field arrives there, accented letter included.
+// into the installer's source field arrives there, letters of other layouts included.
 // node page_test.mjs URL NATIVE_SHOTS_DIR OUT_DIR (the page's screens are written there)
 import { chromium } from "playwright-core";
 import { readFileSync, writeFileSync, mkdirSync } from "node:fs";
@@ -97,16 +97,21 @@ try {
   // The installer in the page's own session, typed into as a person would.
   await page.click("#installer");
   check(await waitLog("task: start INSTALL", 30000), "the installer starts from the utility disk");
-  const field = () => within(page.evaluate(() => Module.ccall("q472_control_text", "string", ["number"], [201])), 20000,
+  const field = () => within(page.evaluate(() => Q472Page.controlText(201)), 20000,
     "for the source field");
   for (let i = 0; i < 50 && (await field()) === ""; i++) await page.waitForTimeout(200);
   const before = await field();
   check(before !== "", `the source field shows its default (${JSON.stringify(before)})`);
-  await page.focus("#screen");
+  await page.focus("#keys");
   await page.keyboard.press("End");
   for (let i = 0; i < before.length; i++) await page.keyboard.press("Backspace");
-  const typed = "C:\\Q472\\ÜBER";
-  await page.keyboard.type(typed, { delay: 20 });
+  // Keys of the US layout come as key events, the Ü as text an input method hands over, the
+  // ß as a key of another layout.
+  await page.keyboard.type("C:\\Q472\\ÜBER", { delay: 20 });
+  const cdp = await page.context().newCDPSession(page);
+  for (const type of ["keyDown", "keyUp"])
+    await cdp.send("Input.dispatchKeyEvent", { type, key: "ß", code: "Minus", windowsVirtualKeyCode: 219, text: type === "keyDown" ? "ß" : undefined });
+  const typed = "C:\\Q472\\ÜBERß";
   await page.waitForTimeout(300);
   const after = await field();
   check(after === typed, `the source field holds what was typed (${JSON.stringify(after)})`);
