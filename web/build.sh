@@ -66,6 +66,8 @@ if [ "$action" != serve ]; then
     done
     cd "$here/web/tests"
     if [ "$action" = test ]; then
+        # The instance data switch as the wasm linker laid the sections out.
+        node "$web/checks/q472_instance_check.js"
         # The native tool's screens for the same scripts, to compare the page's with.
         cmake --build "$native" -j "$jobs" --target q472 >&2
         (cd "$work/native" && "$native/q472" tour >tour.log 2>&1) || true
