@@ -71,7 +71,22 @@ if [ "$action" != serve ]; then
         # The native tool's screens for the same scripts, to compare the page's with.
         cmake --build "$native" -j "$jobs" --target q472 >&2
         (cd "$work/native" && "$native/q472" tour >tour.log 2>&1) || true
-        node page_test.mjs "http://127.0.0.1:$port/" "$work/native/q472-tour" "$work/page"
+        # The tour's steps as the page's bar runs them, on a machine of their own, whose
+        # files the page's must match.
+        steps="$work/native/steps"
+        mkdir -p "$steps/q472-tour" "$steps/shots"
+        (
+            cd "$steps"
+            q="$native/q472" m="$steps/machine" tour="$here/app/tour"
+            "$q" new --machine "$m" --force
+            "$q" --machine "$m" boot --headless --screenshot shots/01-windows.png
+            "$q" --machine "$m" regs
+            "$q" --machine "$m" install --log --script "$tour/install.q472"
+            "$q" --machine "$m" setup --log --script "$tour/setup.q472"
+            "$q" --machine "$m" monitor-info
+            "$q" --machine "$m" dimwell --log --script "$tour/dimwell.q472"
+        ) >"$steps.log" 2>&1 || { echo "q472 web test: the native steps failed (see $steps.log)" >&2; exit 1; }
+        node page_test.mjs "http://127.0.0.1:$port/" "$work/native/q472-tour" "$work/page" "$steps/machine"
     else
         node "$here/web/bench/page_bench.mjs" "http://127.0.0.1:$port/" "$dist"
     fi

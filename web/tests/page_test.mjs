@@ -2,12 +2,16 @@
 // its log lines (the restart into 1024x768 at 75 Hz, stand-by and back on), three of its
 // screens match the native tool's for the same scripts pixel for pixel, and a path typed
 // into the installer's source field arrives there, letters of other layouts included.
-// node page_test.mjs URL NATIVE_SHOTS_DIR OUT_DIR (the page's screens are written there)
+// The tour's machine in the page ends with the same files as the native tool's after the
+// same steps.
+// node page_test.mjs URL NATIVE_SHOTS_DIR OUT_DIR NATIVE_MACHINE_DIR (the page's screens are
+// written to OUT_DIR)
 import { chromium } from "playwright-core";
-import { readFileSync, writeFileSync, mkdirSync } from "node:fs";
-import { join } from "node:path";
+import { createHash } from "node:crypto";
+import { readFileSync, readdirSync, writeFileSync, mkdirSync } from "node:fs";
+import { join, relative } from "node:path";
 
-const [url, nativeShots, outDir] = process.argv.slice(2);
+const [url, nativeShots, outDir, nativeMachine] = process.argv.slice(2);
 mkdirSync(outDir, { recursive: true });
 let failures = 0;
 // The PC runs on the page's main thread: a page that stops answering must fail the run, not
@@ -91,6 +95,36 @@ try {
     }, [inPage, native]);
     check(!r.error && r.differ === 0, `${name}: ` + (r.error || `${r.size}, ${r.differ} pixels differ from the native tool's`));
   }
+
+  // Every file of the tour's machine, by its path in the machine folder and its SHA-256.
+  const nativeFiles = {};
+  const walk = (dir) => {
+    for (const e of readdirSync(dir, { withFileTypes: true })) {
+      const p = join(dir, e.name);
+      if (e.isDirectory()) walk(p);
+      else nativeFiles[relative(nativeMachine, p)] = createHash("sha256").update(readFileSync(p)).digest("hex");
+    }
+  };
+  walk(nativeMachine);
+  const pageFiles = await within(page.evaluate(async (root) => {
+    const out = {};
+    const walk = async (dir) => {
+      for (const name of FS.readdir(dir)) {
+        if (name === "." || name === "..") continue;
+        const p = dir + "/" + name;
+        if (FS.isDir(FS.stat(p).mode)) { await walk(p); continue; }
+        const digest = new Uint8Array(await crypto.subtle.digest("SHA-256", FS.readFile(p)));
+        out[p.slice(root.length + 1)] = Array.from(digest, (b) => b.toString(16).padStart(2, "0")).join("");
+      }
+    };
+    await walk(root);
+    return out;
+  }, "/tmp/tour/machine"), 20000, "with the tour machine's files");
+  const names = [...new Set([...Object.keys(nativeFiles), ...Object.keys(pageFiles)])].sort();
+  const differ = names.filter((n) => nativeFiles[n] !== pageFiles[n]).map((n) =>
+    n + (!(n in pageFiles) ? " (only natively)" : !(n in nativeFiles) ? " (only in the page)" : ""));
+  check(names.length > 0 && differ.length === 0,
+    `the tour's machine has the native tool's ${names.length} files` + (differ.length ? "; differ: " + differ.join(", ") : ""));
 
   writeFileSync(join(outDir, "log.txt"), await log());
 
