@@ -21,12 +21,13 @@ while [ $# -gt 0 ]; do
     esac
 done
 
-"$here/tools/bootstrap.sh" web
+"$here/tools/bootstrap.sh"
 # emscripten's optimiser loads Debian's node modules, which another Node on PATH lacks.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$here}" CCACHE_NOHASHDIR=1
 
-native="$here/build"
+# The native build whose tools (and, for the tests, whose q472) this one uses.
+native="${Q472_NATIVE_BUILD:-$here/build}"
 web="$here/build-web"
 jobs="$(nproc 2>/dev/null || echo 2)"
 if [ ! -f "$native/build.ninja" ]; then
@@ -49,9 +50,6 @@ cp "$web"/page/q472.js "$web"/page/q472.wasm "$web"/page/q472.data "$dist/"
 echo "q472 web: built $dist" >&2
 
 if [ "$action" != serve ]; then
-    if [ ! -d "$here/web/tests/node_modules/playwright-core" ]; then
-        (cd "$here/web/tests" && npm ci --no-audit --no-fund >&2)
-    fi
     work="$web/page-$action"
     rm -rf "$work"
     mkdir -p "$work/native"
