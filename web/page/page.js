@@ -59,6 +59,14 @@ const Q472Page = (() => {
     });
   }
 
+  // A file the PC synced goes to IndexedDB with the rest of the folder a moment later, so
+  // that a burst of writes makes one write of the folder.
+  let persistTimer = null;
+  function persistSoon() {
+    if (persistTimer !== null) return;
+    persistTimer = setTimeout(() => { persistTimer = null; persist(); }, 250);
+  }
+
   function busy(on, code) {
     document.body.classList.toggle("busy", on);
     canvas.dataset.busy = on ? "1" : "0";
@@ -110,7 +118,9 @@ const Q472Page = (() => {
     setTimeout(() => URL.revokeObjectURL(url), 1000);
   }
 
-  return { canvas, log, present, persist, busy, request, powerCycle, writeUpload, download, nextEvent, wake,
+  return { canvas, log, present, persist, persistSoon, busy,
+           // Whether a write of the machine to IndexedDB is running or about to.
+           get saving() { return persisting || persistAgain || persistTimer !== null; }, request, powerCycle, writeUpload, download, nextEvent, wake,
            controlText, controlTextAnswer,
            get scale() { return scale; } };
 })();

@@ -149,8 +149,22 @@ try {
   await page.waitForTimeout(300);
   const after = await field();
   check(after === typed, `the source field holds what was typed (${JSON.stringify(after)})`);
+
+  // The machine stays in the browser: the disk taken out of A: is still out after a reload.
+  const done = (t) => (t.match(/q472: done \(exit/g) || []).length;
+  const before_eject = done(await log());
+  await page.click("#eject");
+  for (let i = 0; i < 100 && done(await log()) === before_eject; i++) await page.waitForTimeout(100);
+  for (let i = 0; i < 100 && (await page.evaluate(() => Q472Page.saving)); i++) await page.waitForTimeout(100);
+  const drives = () => page.evaluate(() => /\[drives\]\na=(.*)/.exec(FS.readFile("/persist/q472/default/state.ini", { encoding: "utf8" }))?.[1]);
+  check((await drives()) === "", "the disk is out of A: before the reload");
   check(errors.length === 0, "no page errors" + (errors.length ? ": " + errors.join("; ") : ""));
   writeFileSync(join(outDir, "log.txt"), await log());
+  await page.reload();
+  check(await waitLog("session: start 640x480 16 60 Hz", 30000), "Windows starts again after a reload");
+  check(!(await log()).includes("made the default machine"), "the reload finds the machine kept in the browser");
+  check((await drives()) === "", "and A: is still empty");
+  check(errors.length === 0, "no page errors after the reload" + (errors.length ? ": " + errors.join("; ") : ""));
 } catch (e) {
   check(false, e.message);
 } finally {
