@@ -73,8 +73,9 @@ namespace {
 
     class SessionInput final : public InputSink {
     public:
-        SessionInput(FrontEndTarget& target, Recorder* recorder)
+        SessionInput(FrontEndTarget& target, host::Pacer& pacer, Recorder* recorder)
             : m_target(target)
+            , m_pacer(pacer)
             , m_recorder(recorder)
         {
         }
@@ -87,6 +88,7 @@ namespace {
                 return;
             }
             POINT p = to_screen(x, y);
+            m_pacer.catch_up();
             host::mouse_event(p.x, p.y, host::MouseButton::None, false);
         }
 
@@ -107,6 +109,7 @@ namespace {
             if (button > 1)
                 return;
             POINT p = to_screen(x, y);
+            m_pacer.catch_up();
             if (m_recorder && button == 0)
                 m_recorder->mouse(p, down);
             host::mouse_event(p.x, p.y, button == 0 ? host::MouseButton::Left : host::MouseButton::Right, down);
@@ -122,6 +125,7 @@ namespace {
                     menu_key(k->vk);
                 return;
             }
+            m_pacer.catch_up();
             bool const mod = k->vk == VK_CONTROL || k->vk == VK_MENU || k->vk == VK_SHIFT;
             if (mod) {
                 if (down)
@@ -156,6 +160,7 @@ namespace {
             bool alt = held(0x38) || held(ScanE0 | 0x38);
             if (ctrl || alt)
                 return;
+            m_pacer.catch_up();
             if (m_recorder)
                 m_recorder->text(utf8);
             host::text_input(utf8);
@@ -336,6 +341,7 @@ namespace {
         }
 
         FrontEndTarget& m_target;
+        host::Pacer& m_pacer;
         Recorder* m_recorder;
         std::set<unsigned> m_mods;
         std::set<unsigned> m_down;
@@ -442,8 +448,8 @@ RunEnd run_front_end(FrontEndTarget target, ScreenSink& sink)
     std::optional<Recorder> recorder;
     if (target.record)
         recorder.emplace(*target.record, target.machine);
-    SessionInput input(target, recorder ? &*recorder : nullptr);
     host::Pacer pacer;
+    SessionInput input(target, pacer, recorder ? &*recorder : nullptr);
     std::string title;
     int generation = 0;
     FrameState shown;

@@ -6,6 +6,7 @@
 #include "win16/host/text.h"
 
 #include <cstdlib>
+#include <strings.h>
 #include <unistd.h>
 #include <vector>
 
@@ -14,6 +15,15 @@ namespace app {
 namespace {
 
     namespace host = win16::host;
+
+    // Whether a click on a window of this class does the same wherever it hits it.
+    bool position_free(std::string const& cls)
+    {
+        for (char const* name : { "BUTTON", "STATIC", "LISTBOX", "COMBOBOX", "SCROLLBAR" })
+            if (strcasecmp(cls.c_str(), name) == 0)
+                return true;
+        return false;
+    }
 
     // Windows' double-click time, in virtual milliseconds.
     constexpr std::uint64_t DoubleClickMs = 500;
@@ -106,8 +116,11 @@ std::string Recorder::click_target(POINT at, bool& is_answer)
                 }
     std::string at_text = std::to_string(at.x) + " " + std::to_string(at.y);
     HWND active = host::active_window();
-    // A control of the active window, which is where a script's click looks.
-    if (hwnd && active && GetParent(hwnd) == active && host::class_name(hwnd) != "Edit") {
+    // A control of the active window, which is where a script's click looks. Only the
+    // system's control classes act alike wherever they are hit; a window of a program's own
+    // class (a Program Manager group) keeps the point, and so does an edit field, so that
+    // the caret lands where it did.
+    if (hwnd && active && GetParent(hwnd) == active && position_free(host::class_name(hwnd))) {
         int id = GetDlgCtrlID(hwnd);
         if (id != 0 && id != -1 && host::controls_with_id(active, id).size() == 1)
             return std::to_string(id);

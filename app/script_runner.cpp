@@ -19,6 +19,7 @@
 #include <cstring>
 #include <cstdio>
 #include <functional>
+#include <strings.h>
 #include <windows.h>
 
 namespace app {
@@ -442,7 +443,8 @@ namespace {
             for (HWND c : host::controls(parent)) {
                 std::string cls = host::class_name(c);
                 std::string state = host::is_enabled(c) ? "enabled" : "disabled";
-                bool button = cls.size() == 6 && (cls[0] == 'B' || cls[0] == 'b') && cls.substr(1) == "utton";
+                // Class names compare without case, as Windows registers and finds them.
+                bool button = strcasecmp(cls.c_str(), "BUTTON") == 0;
                 if (button && host::is_checked(c))
                     state += ",checked";
                 if (!IsWindowVisible(c))

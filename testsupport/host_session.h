@@ -72,6 +72,10 @@ protected:
     // Where a file of drive C ("C:\\WINDOWS\\X") lies on the host.
     fs::path on_c(std::string dos_path) const;
 
+    // The powered machine (after power_on).
+    pc::Machine& machine() { return *m_pm.machine; }
+    pc::MachineDir& machine_dir() { return *m_pm.dir; }
+
     fs::path root() const { return m_dir / "pc"; }
     fs::path drive_c() const { return root() / "C"; }
     fs::path windows() const { return drive_c() / "WINDOWS"; }

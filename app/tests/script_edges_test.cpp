@@ -41,6 +41,8 @@ TEST_F(ScriptEdges, AByteOrderMarkIsReadAndControlsListsTheTargetWindow)
     // The install dialog: its source field and its buttons, by identifier, class and text.
     EXPECT_NE(r.out.find("control: 201 EDIT \"A:\\\" enabled\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("control: 241 BUTTON \"Windows 3.1 (German)\" enabled\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("control: 240 BUTTON \"Windows 3.1 (U.S.)\" enabled,checked\n"), std::string::npos)
+        << "the edition the machine has is the one checked:\n" << r.out;
     EXPECT_NE(r.out.find("control: 204 BUTTON \"&Cancel\" enabled\n"), std::string::npos) << r.out;
 }
 

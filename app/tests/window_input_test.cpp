@@ -1,6 +1,8 @@
 // The window as a person uses it, under a virtual X server with a window manager, driven by
 // real X input (xdotool): typing reaches the programs, mnemonics work, the media menu
 // changes disks, and what was done replays headless to the same machine.
+#include "testsupport/child_process.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,14 +19,12 @@
 #include <vector>
 
 namespace fs = std::filesystem;
+using q472_testing::Child;
+using q472_testing::on_path;
+using q472_testing::spawn;
+using q472_testing::start_xvfb;
 
 namespace {
-
-bool on_path(char const* tool)
-{
-    std::string cmd = std::string("command -v ") + tool + " >/dev/null 2>&1";
-    return std::system(cmd.c_str()) == 0;
-}
 
 std::string sh_word(std::string const& s) { return "'" + s + "'"; }
 
@@ -35,71 +35,6 @@ std::string read_file(fs::path const& p)
     ss << in.rdbuf();
     return ss.str();
 }
-
-// Starts a program with extra environment and stdout to a file; returns its pid.
-pid_t spawn(std::vector<std::string> args, std::vector<std::string> env_add, fs::path const& out = {})
-{
-    pid_t pid = fork();
-    if (pid == 0) {
-        // Screenshots land in the working directory: the test's own.
-        if (!out.empty() && chdir(out.parent_path().c_str()) != 0)
-            _exit(126);
-        for (auto& e : env_add)
-            putenv(e.data());
-        if (!out.empty()) {
-            if (FILE* f = std::fopen(out.c_str(), "w")) {
-                dup2(fileno(f), 1);
-                dup2(fileno(f), 2);
-            }
-        } else {
-            freopen("/dev/null", "w", stdout);
-            freopen("/dev/null", "w", stderr);
-        }
-        std::vector<char*> argv;
-        for (auto& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
-    return pid;
-}
-
-// Stopped and reaped however the test ends.
-class Child {
-public:
-    Child() = default;
-    explicit Child(pid_t pid)
-        : m_pid(pid)
-    {
-    }
-    Child(Child&& o) noexcept
-        : m_pid(o.m_pid)
-    {
-        o.m_pid = -1;
-    }
-    Child& operator=(Child&& o) noexcept
-    {
-        stop();
-        m_pid = o.m_pid;
-        o.m_pid = -1;
-        return *this;
-    }
-    ~Child() { stop(); }
-    int stop()
-    {
-        if (m_pid <= 0)
-            return -1;
-        kill(m_pid, SIGTERM);
-        int status = 0;
-        waitpid(m_pid, &status, 0);
-        m_pid = -1;
-        return status;
-    }
-
-private:
-    pid_t m_pid = -1;
-};
 
 // An X server with openbox on it, and a fresh machine, for one test.
 class WindowInput : public ::testing::Test {
@@ -125,16 +60,8 @@ protected:
         machine = dir / "pc";
         ASSERT_EQ(std::system((sh_word(bin) + " --machine " + sh_word(machine.string()) + " new >/dev/null").c_str()), 0);
 
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        xvfb = Child(spawn({ "Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x1024x24", "-nolisten",
-            "tcp" }, {}));
-        close(fds[1]);
-        char number[16] = {};
-        ssize_t got = read(fds[0], number, sizeof number - 1);
-        close(fds[0]);
-        ASSERT_GT(got, 0) << "Xvfb did not start";
-        display = ":" + std::string(number, std::strcspn(number, "\n"));
+        display = start_xvfb(xvfb, "1280x1024x24");
+        ASSERT_FALSE(display.empty()) << "Xvfb did not start";
         wm = Child(spawn({ "openbox" }, { "DISPLAY=" + display }));
         usleep(300'000);
     }

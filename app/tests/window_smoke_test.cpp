@@ -1,5 +1,6 @@
 // The real SDL window under a virtual X server: a capture of the X screen shows the
 // session's screen, recognised by the colour that covers most of the headless screenshot.
+#include "testsupport/child_process.h"
 #include "win16/host/screen.h"
 
 #include <gtest/gtest.h>
@@ -18,61 +19,12 @@
 #include <vector>
 
 namespace fs = std::filesystem;
+using q472_testing::Child;
+using q472_testing::on_path;
+using q472_testing::spawn;
+using q472_testing::start_xvfb;
 
 namespace {
-
-bool on_path(char const* tool)
-{
-    std::string cmd = std::string("command -v ") + tool + " >/dev/null 2>&1";
-    return std::system(cmd.c_str()) == 0;
-}
-
-// Starts a program with its own environment additions; returns its pid.
-pid_t spawn(std::vector<std::string> args, std::vector<std::string> env_add, int stdout_fd = -1)
-{
-    pid_t pid = fork();
-    if (pid == 0) {
-        for (auto& e : env_add)
-            putenv(e.data());
-        if (stdout_fd >= 0)
-            dup2(stdout_fd, 1);
-        std::vector<char*> argv;
-        for (auto& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
-    return pid;
-}
-
-// A started program that is stopped and reaped however the test ends, so that a failed
-// assertion leaves no X server or tool running on the build machine.
-class Child {
-public:
-    explicit Child(pid_t pid)
-        : m_pid(pid)
-    {
-    }
-    Child(Child const&) = delete;
-    Child& operator=(Child const&) = delete;
-    ~Child() { stop(); }
-
-    // Sends SIGTERM and returns the wait status; -1 when there was no child.
-    int stop()
-    {
-        if (m_pid <= 0)
-            return -1;
-        kill(m_pid, SIGTERM);
-        int status = 0;
-        waitpid(m_pid, &status, 0);
-        m_pid = -1;
-        return status;
-    }
-
-private:
-    pid_t m_pid;
-};
 
 // Removes the test's folder on every way out.
 struct RemovedAtEnd {
@@ -151,17 +103,9 @@ TEST(WindowSmoke, XCaptureShowsTheSessionScreen)
         if (it->second > dominant->second)
             dominant = it;
 
-    // The X server tells its display number through a pipe once it accepts clients.
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    Child xvfb(spawn({ "Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24", "-nolisten", "tcp" },
-        {}));
-    close(fds[1]);
-    char number[16] = {};
-    ssize_t got = read(fds[0], number, sizeof number - 1);
-    close(fds[0]);
-    ASSERT_GT(got, 0) << "Xvfb did not start";
-    std::string display = ":" + std::string(number, std::strcspn(number, "\n"));
+    Child xvfb;
+    std::string display = start_xvfb(xvfb, "1024x768x24");
+    ASSERT_FALSE(display.empty()) << "Xvfb did not start";
 
     Child tool(spawn({ bin, "--machine", machine, "boot" }, { "DISPLAY=" + display }));
     fs::path capture = dir / "root.xwd";

@@ -173,11 +173,23 @@ BENCHMARK(BM_KeyEventWithHooks)
     ->Arg(OtherTaskTakesInput)
     ->Arg(NoPowerSaver)
     ->Unit(benchmark::kMicrosecond);
+// The same rounds a fixed number of times, so that runs under an instruction counter
+// (bench/callgrind.sh) do the same work each time whatever the host's speed.
+BENCHMARK(BM_KeyEventWithHooks)
+    ->ArgName("case")
+    ->Arg(DimwellTakesInput)
+    ->Arg(OtherTaskTakesInput)
+    ->Arg(NoPowerSaver)
+    ->Iterations(500)
+    ->Unit(benchmark::kMicrosecond);
 
 // One hour of virtual time in a settled session: the power saver counts idle seconds on its
 // timer and blanks the monitor through its states; its peer is the same hour with a program
 // that only takes a timer tick each second, and the floor an hour in which nothing runs.
 enum HourCase { NothingRuns, PowerSaver, SecondTicker };
+
+// The hour itself, apart for the same reason as the key rounds.
+[[gnu::noinline]] void advance_an_hour() { win16::user::advance(3'600'000); }
 
 void BM_VirtualHour(benchmark::State& state)
 {
@@ -192,7 +204,7 @@ void BM_VirtualHour(benchmark::State& state)
         win16::user::run_until_settled();
         SwitchCounters counters;
         state.ResumeTiming();
-        win16::user::advance(3'600'000);
+        advance_an_hour();
         state.PauseTiming();
         counters.report(state, 1);
         session.reset();

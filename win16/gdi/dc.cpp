@@ -25,6 +25,12 @@ namespace {
         using Quad = std::uint32_t __attribute__((vector_size(16)));
         Quad const quad { rgb, rgb, rgb, rgb };
         int i = 0;
+        for (; i + 16 <= count; i += 16) {
+            std::memcpy(out + i, &quad, sizeof quad);
+            std::memcpy(out + i + 4, &quad, sizeof quad);
+            std::memcpy(out + i + 8, &quad, sizeof quad);
+            std::memcpy(out + i + 12, &quad, sizeof quad);
+        }
         for (; i + 4 <= count; i += 4)
             std::memcpy(out + i, &quad, sizeof quad);
         for (; i < count; ++i)

@@ -55,7 +55,7 @@ namespace {
         0xFFFFFF,
     };
 
-    template <std::size_t N> std::uint32_t nearest(std::uint32_t const (&table)[N], std::uint32_t rgb)
+    template <std::size_t N> std::uint32_t nearest_uncached(std::uint32_t const (&table)[N], std::uint32_t rgb)
     {
         int r = (rgb >> 16) & 0xFF, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
         std::uint32_t best = table[0];
@@ -71,6 +71,22 @@ namespace {
             }
         }
         return best;
+    }
+
+    // Every brush, pen and text colour of a repaint on a palette display is matched here; a
+    // session uses a handful of colours, so the last answers are kept, each by its table.
+    template <std::size_t N> std::uint32_t nearest(std::uint32_t const (&table)[N], std::uint32_t rgb)
+    {
+        struct Entry {
+            std::uint32_t const* table = nullptr;
+            std::uint32_t rgb = 0;
+            std::uint32_t best = 0;
+        };
+        static Entry cache[16];
+        auto& e = cache[(rgb ^ (rgb >> 8) ^ (rgb >> 16)) & 15];
+        if (e.table != table || e.rgb != rgb)
+            e = { table, rgb, nearest_uncached(table, rgb) };
+        return e.best;
     }
 
     // Widening a reduced channel repeats its top bits, as a RAMDAC lookup of the value would.

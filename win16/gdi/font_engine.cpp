@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <string_view>
 #include <tuple>
@@ -279,14 +280,41 @@ Glyph FontInstance::render(FaceFile& face, char32_t code_point) const
     return g;
 }
 
-Glyph const& FontInstance::glyph(char32_t code_point) const
+namespace {
+
+    void find_row_bits(Glyph& g)
+    {
+        g.row_bits.clear();
+        if (g.width <= 0 || g.width > 64)
+            return;
+        g.row_bits.resize(static_cast<size_t>(std::max(g.height, 0)));
+        for (int y = 0; y < g.height; ++y) {
+            auto const* bits = g.ink.data() + static_cast<size_t>(y) * static_cast<size_t>(g.width);
+            std::uint64_t word = 0;
+            for (int x = 0; x < g.width; ++x) {
+                if (bits[x])
+                    word |= std::uint64_t { 1 } << x;
+            }
+            g.row_bits[static_cast<size_t>(y)] = word;
+        }
+    }
+
+}
+
+Glyph const& FontInstance::find_glyph(char32_t code_point) const
 {
-    if (auto it = m_glyphs.find(code_point); it != m_glyphs.end())
-        return it->second;
-    FaceFile* face = &m_face;
-    if (!m_face.has_char(code_point) && m_fallback && m_fallback->has_char(code_point))
-        face = m_fallback;
-    return m_glyphs.emplace(code_point, render(*face, code_point)).first->second;
+    auto it = m_glyphs.find(code_point);
+    if (it == m_glyphs.end()) {
+        FaceFile* face = &m_face;
+        if (!m_face.has_char(code_point) && m_fallback && m_fallback->has_char(code_point))
+            face = m_fallback;
+        Glyph g = render(*face, code_point);
+        find_row_bits(g);
+        it = m_glyphs.emplace(code_point, std::move(g)).first;
+    }
+    if (code_point < std::size(m_ascii))
+        m_ascii[code_point] = &it->second;
+    return it->second;
 }
 
 namespace {
@@ -314,6 +342,23 @@ namespace {
         sizeof(Request) == sizeof(LOGFONT) + 2 * sizeof(int), "a request has no padding to compare");
     std::unordered_map<Request, FontInstance const*, RequestHash> g_mapped;
 
+    // A repaint asks for the control's font and, through the system metrics, for the system
+    // font, again and again: the last few answers are compared whole before any hashing.
+    struct Recent {
+        Request key;
+        FontInstance const* font = nullptr;
+    };
+    constexpr int RecentCount = 4;
+    Recent g_recent[RecentCount];
+    int g_recent_next = 0;
+
+    void forget_recent()
+    {
+        for (auto& r : g_recent)
+            r.font = nullptr;
+        g_recent_next = 0;
+    }
+
 }
 
 FontInstance const* realise_font(LOGFONT const& lf)
@@ -324,11 +369,21 @@ FontInstance const* realise_font(LOGFONT const& lf)
     std::memcpy(key.lf.lfFaceName, lf.lfFaceName, strnlen(lf.lfFaceName, sizeof lf.lfFaceName));
     key.dpi = display_config().dpi;
     key.code_page = session_code_page();
-    if (auto it = g_mapped.find(key); it != g_mapped.end())
-        return it->second;
-    auto const* font = realise_uncached(lf);
-    if (font)
+    for (auto const& r : g_recent) {
+        if (r.font && r.key == key)
+            return r.font;
+    }
+    FontInstance const* font = nullptr;
+    if (auto it = g_mapped.find(key); it != g_mapped.end()) {
+        font = it->second;
+    } else {
+        font = realise_uncached(lf);
+        if (!font)
+            return nullptr;
         g_mapped.emplace(key, font);
+    }
+    g_recent[g_recent_next] = { key, font };
+    g_recent_next = (g_recent_next + 1) % RecentCount;
     return font;
 }
 
@@ -416,8 +471,18 @@ FontInstance const* realise_uncached(LOGFONT const& lf)
 
 std::string const& font_error() { return g_error; }
 
+namespace {
+
+    unsigned g_generation = 0;
+
+}
+
+unsigned face_source_generation() { return g_generation; }
+
 void use_face_source(FaceSource* source)
 {
+    ++g_generation;
+    forget_recent();
     g_mapped.clear();
     g_instances.clear();
     g_files.clear();

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <span>
 #include <string_view>
 
 using namespace win16::gdi;
@@ -21,9 +22,9 @@ struct Character {
     int length;
 };
 
-std::vector<Character> split_characters(std::string_view bytes)
+void split_characters(std::string_view bytes, std::vector<Character>& out)
 {
-    std::vector<Character> out;
+    out.clear();
     out.reserve(bytes.size());
     int cp = win16::session_code_page();
     size_t i = 0;
@@ -42,6 +43,12 @@ std::vector<Character> split_characters(std::string_view bytes)
             { decoded.empty() ? U'\xFFFD' : decoded.front(), static_cast<int>(i), static_cast<int>(n) });
         i += n;
     }
+}
+
+std::vector<Character> split_characters(std::string_view bytes)
+{
+    std::vector<Character> out;
+    split_characters(bytes, out);
     return out;
 }
 
@@ -53,7 +60,7 @@ FontInstance const* selected_font(DeviceContext const& dc)
     return o ? realise_font(o->font.logfont) : nullptr;
 }
 
-int text_width(FontInstance const& font, std::vector<Character> const& chars, int const* dx = nullptr)
+int text_width(FontInstance const& font, std::span<Character const> chars, int const* dx = nullptr)
 {
     int w = 0;
     for (auto const& c : chars) {
@@ -67,8 +74,8 @@ int text_width(FontInstance const& font, std::vector<Character> const& chars, in
     return w;
 }
 
-// Inks a glyph's bitmap with its top-left at device (gx, gy), one clipped run of each row
-// at a time rather than a clip test per pixel.
+// Inks a glyph with its top-left at device (gx, gy), clipped to each clip rectangle in turn
+// by masking its rows rather than by a test per pixel.
 void blit_glyph(DeviceContext& dc, Glyph const& g, int gx, int gy, std::uint32_t ink)
 {
     auto& surface = *dc.surface;
@@ -81,6 +88,21 @@ void blit_glyph(DeviceContext& dc, Glyph const& g, int gx, int gy, std::uint32_t
         int const x0 = std::max(left, r.left), x1 = std::min(right, r.right);
         if (y0 >= y1 || x0 >= x1)
             continue;
+        if (!g.row_bits.empty()) {
+            // Columns x0 - gx up to x1 - gx of the glyph, x1 - x0 being 1 to 64.
+            int const from = x0 - gx, count = x1 - x0;
+            std::uint64_t const keep = (count == 64 ? ~std::uint64_t { 0 } : (std::uint64_t { 1 } << count) - 1)
+                << from;
+            for (int y = y0; y < y1; ++y) {
+                std::uint64_t bits = g.row_bits[static_cast<size_t>(y - gy)] & keep;
+                auto* out = surface.row(y);
+                while (bits) {
+                    out[gx + __builtin_ctzll(bits)] = ink;
+                    bits &= bits - 1;
+                }
+            }
+            continue;
+        }
         for (int y = y0; y < y1; ++y) {
             auto const* bits = g.ink.data() + static_cast<size_t>(y - gy) * static_cast<size_t>(g.width);
             auto* out = surface.row(y);
@@ -95,7 +117,7 @@ void blit_glyph(DeviceContext& dc, Glyph const& g, int gx, int gy, std::uint32_t
 // Draws characters with the cell's top-left at device (x, y); returns the advance used.
 // `underline_from`/`underline_to` (character indexes) get the font's underline, as the
 // '&' prefix of DrawText asks.
-int draw_characters(DeviceContext& dc, FontInstance const& font, std::vector<Character> const& chars, int x,
+int draw_characters(DeviceContext& dc, FontInstance const& font, std::span<Character const> chars, int x,
     int y, int const* dx, int underline_from = -1, int underline_to = -1)
 {
     auto const& tm = font.metrics();
@@ -129,18 +151,20 @@ int draw_characters(DeviceContext& dc, FontInstance const& font, std::vector<Cha
 }
 
 // Runs `draw` with the DC's clip narrowed to a device rectangle, then puts the clip back.
+// The narrowed list is swapped in and out of one buffer kept for the purpose (drawing text
+// calls nothing that could come back here), so a label's repaint allocates nothing for it.
 template <typename F> void clipped(DeviceContext& dc, RECT const& device_rect, F draw)
 {
-    auto saved = dc.clip;
-    std::vector<RECT> narrowed;
+    static std::vector<RECT> narrowed;
+    narrowed.clear();
     for (auto const& c : dc.clip) {
         auto i = intersect(c, device_rect);
         if (!is_empty(i))
             narrowed.push_back(i);
     }
-    dc.clip = std::move(narrowed);
+    dc.clip.swap(narrowed);
     draw();
-    dc.clip = std::move(saved);
+    dc.clip.swap(narrowed);
 }
 
 int length_of(LPCSTR text, int count) { return count < 0 ? static_cast<int>(std::strlen(text)) : count; }
@@ -214,8 +238,10 @@ bool output_text(HDC hdc, int x, int y, UINT options, RECT const* rect, LPCSTR t
     return true;
 }
 
+// A line of DrawText: characters [begin, end) of the laid-out text.
 struct Line {
-    std::vector<Character> chars;
+    size_t begin = 0;
+    size_t end = 0;
     int underline = -1;
     int width = 0;
 };
@@ -298,13 +324,20 @@ int DrawText(HDC hdc, LPCSTR text, int count, LPRECT rect, UINT format)
     if (!font)
         return 0;
     auto const& tm = font->metrics();
-    auto chars = split_characters(std::string_view(text, static_cast<size_t>(length_of(text, count))));
+    // Buffers kept from call to call: DrawText calls nothing that could come back here, and
+    // a label's repaint then allocates nothing.
+    static std::vector<Character> chars;
+    static std::vector<Line> lines, wrapped;
+    split_characters(std::string_view(text, static_cast<size_t>(length_of(text, count))), chars);
     int line_height = tm.tmHeight + ((format & DT_EXTERNALLEADING) ? tm.tmExternalLeading : 0);
     int tab_width = 8 * std::max(1, tm.tmAveCharWidth);
     int rect_width = rect->right - rect->left;
 
     // Lines first: '&' prefixes, hard breaks, then word breaks against the rectangle width.
-    std::vector<Line> lines(1);
+    // What is left of the text is laid out in place at the front of `chars` (it only ever
+    // shrinks), and each line is a range of it.
+    lines.assign(1, Line {});
+    size_t laid = 0;
     bool prefix = false;
     for (size_t i = 0; i < chars.size(); ++i) {
         auto c = chars[i];
@@ -317,15 +350,20 @@ int DrawText(HDC hdc, LPCSTR text, int count, LPRECT rect, UINT format)
         if (!(format & DT_SINGLELINE) && (c.code_point == U'\r' || c.code_point == U'\n')) {
             if (c.code_point == U'\r' && i + 1 < chars.size() && chars[i + 1].code_point == U'\n')
                 ++i;
-            lines.emplace_back();
+            lines.push_back({ laid, laid });
             continue;
         }
         auto& line = lines.back();
         if (prefixed && line.underline < 0)
-            line.underline = static_cast<int>(line.chars.size());
-        line.chars.push_back(c);
+            line.underline = static_cast<int>(line.end - line.begin);
+        chars[laid++] = c;
+        line.end = laid;
     }
-    auto measure = [&](std::vector<Character> const& cs) {
+    chars.resize(laid);
+    auto range = [&](size_t begin, size_t end) {
+        return std::span<Character const>(chars.data() + begin, end - begin);
+    };
+    auto measure = [&](std::span<Character const> cs) {
         int w = 0;
         for (auto const& c : cs) {
             if (c.code_point == U'\t' && (format & DT_EXPANDTABS))
@@ -336,29 +374,28 @@ int DrawText(HDC hdc, LPCSTR text, int count, LPRECT rect, UINT format)
         return w;
     };
     if ((format & DT_WORDBREAK) && !(format & DT_SINGLELINE)) {
-        std::vector<Line> wrapped;
-        for (auto& line : lines) {
+        wrapped.clear();
+        for (auto const& line : lines) {
+            size_t const length = line.end - line.begin;
             size_t start = 0;
             while (true) {
-                std::vector<Character> rest(
-                    line.chars.begin() + static_cast<std::ptrdiff_t>(start), line.chars.end());
-                if (measure(rest) <= rect_width || rest.empty()) {
-                    Line l { rest,
-                        line.underline >= static_cast<int>(start) ? line.underline - static_cast<int>(start)
-                                                                  : -1 };
-                    wrapped.push_back(l);
+                size_t const rest_begin = line.begin + start;
+                auto rest = range(rest_begin, line.end);
+                int const rest_underline
+                    = line.underline >= static_cast<int>(start) ? line.underline - static_cast<int>(start) : -1;
+                if (rest.empty() || measure(rest) <= rect_width) {
+                    wrapped.push_back({ rest_begin, line.end, rest_underline });
                     break;
                 }
                 // The last break that still fits: after a space, or between two double-byte
                 // characters; a word wider than the rectangle stays whole.
                 size_t cut = 0, resume = 0;
                 for (size_t k = 1; k < rest.size(); ++k) {
-                    std::vector<Character> head(rest.begin(), rest.begin() + static_cast<std::ptrdiff_t>(k));
                     bool space = is_break(rest[k]);
                     bool dbcs = rest[k].length == 2 || rest[k - 1].length == 2;
                     if (!space && !dbcs)
                         continue;
-                    if (measure(head) > rect_width)
+                    if (measure(rest.first(k)) > rect_width)
                         break;
                     cut = k;
                     resume = space ? k + 1 : k;
@@ -373,27 +410,23 @@ int DrawText(HDC hdc, LPCSTR text, int count, LPRECT rect, UINT format)
                     }
                 }
                 if (cut == 0) {
-                    wrapped.push_back(Line { rest,
-                        line.underline >= static_cast<int>(start) ? line.underline - static_cast<int>(start)
-                                                                  : -1 });
+                    wrapped.push_back({ rest_begin, line.end, rest_underline });
                     break;
                 }
                 int u = line.underline - static_cast<int>(start);
-                wrapped.push_back(Line {
-                    std::vector<Character>(rest.begin(), rest.begin() + static_cast<std::ptrdiff_t>(cut)),
-                    (u >= 0 && u < static_cast<int>(cut)) ? u : -1 });
+                wrapped.push_back({ rest_begin, rest_begin + cut, (u >= 0 && u < static_cast<int>(cut)) ? u : -1 });
                 start += resume;
-                while (start < line.chars.size() && is_break(line.chars[start]))
+                while (start < length && is_break(chars[line.begin + start]))
                     ++start;
-                if (start >= line.chars.size())
+                if (start >= length)
                     break;
             }
         }
-        lines = std::move(wrapped);
+        lines.swap(wrapped);
     }
     int widest = 0;
     for (auto& line : lines) {
-        line.width = measure(line.chars);
+        line.width = measure(range(line.begin, line.end));
         widest = std::max(widest, line.width);
     }
     int height = static_cast<int>(lines.size()) * line_height;
@@ -420,30 +453,30 @@ int DrawText(HDC hdc, LPCSTR text, int count, LPRECT rect, UINT format)
             else if (format & DT_RIGHT)
                 x = rect->right - line.width;
             // Tabs become gaps up to the next stop; each run between them is drawn on its own.
+            auto const cs = range(line.begin, line.end);
             int pen = 0;
-            std::vector<Character> run;
-            int run_start = 0, run_first = 0;
-            auto flush = [&](size_t next_index) {
-                if (!run.empty()) {
-                    int u = line.underline - run_first;
-                    draw_characters(*dc, *font, run, dc->device_x(x + run_start), dc->device_y(line_y),
-                        nullptr, u >= 0 ? u : -1, u >= 0 ? u + 1 : -1);
+            int run_start = 0;
+            size_t run_first = 0;
+            auto flush = [&](size_t run_end, size_t next_index) {
+                if (run_end > run_first) {
+                    int u = line.underline - static_cast<int>(run_first);
+                    draw_characters(*dc, *font, cs.subspan(run_first, run_end - run_first),
+                        dc->device_x(x + run_start), dc->device_y(line_y), nullptr, u >= 0 ? u : -1,
+                        u >= 0 ? u + 1 : -1);
                 }
-                run.clear();
-                run_first = static_cast<int>(next_index);
+                run_first = next_index;
             };
-            for (size_t i = 0; i < line.chars.size(); ++i) {
-                auto const& c = line.chars[i];
+            for (size_t i = 0; i < cs.size(); ++i) {
+                auto const& c = cs[i];
                 if (c.code_point == U'\t' && (format & DT_EXPANDTABS)) {
-                    flush(i + 1);
+                    flush(i, i + 1);
                     pen = (pen / tab_width + 1) * tab_width;
                     run_start = pen;
                     continue;
                 }
-                run.push_back(c);
                 pen += font->glyph(c.code_point).advance;
             }
-            flush(line.chars.size());
+            flush(cs.size(), cs.size());
             line_y += line_height;
         }
     };

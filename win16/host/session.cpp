@@ -122,6 +122,8 @@ RunResult Pacer::run(int wall_ms)
     }
 }
 
+void Pacer::catch_up() { kernel::clock().advance_to(target_ns()); }
+
 std::optional<int> Pacer::wait_ms()
 {
     if (!user::is_settled())

@@ -144,6 +144,10 @@ public:
     // Host milliseconds until the next timer is due (0 when the session is not settled);
     // nullopt when no timer waits.
     std::optional<int> wait_ms();
+    // Brings the virtual clock up to the host's time before input is handed in: input
+    // carries the time it came (double clicks, the power saver's idle count), and the clock
+    // stands still while the loop waits for the host.
+    void catch_up();
 
 private:
     std::uint64_t target_ns() const;

@@ -208,6 +208,17 @@ KeyInfo const* key_by_name(std::string_view name)
 
 KeyInfo const* key_by_vk(UINT vk)
 {
+    // Every key event looks its key up: by a table of the first entry for each code.
+    static auto const by_vk = [] {
+        std::array<KeyInfo const*, 256> table {};
+        for (auto const& k : Keys) {
+            if (k.vk < table.size() && !table[k.vk])
+                table[k.vk] = &k;
+        }
+        return table;
+    }();
+    if (vk < by_vk.size())
+        return by_vk[vk];
     for (auto const& k : Keys) {
         if (k.vk == vk)
             return &k;

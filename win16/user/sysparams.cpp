@@ -1,7 +1,9 @@
 // System metrics and colours of a VGA-class Windows 3.1 display, and the cursor a program
 // sets. The screen metrics follow the session's screen; the caption, menu bar, size boxes
 // and frames follow the height of the system font, as with the large fonts of 120 dpi.
+#include "win16/gdi/display.h"
 #include "win16/gdi/font_engine.h"
+#include "win16/kernel/code_page.h"
 #include "win16/user/screen.h"
 #include "win16/user/sysparams.h"
 #include "win16/user/window.h"
@@ -41,16 +43,32 @@ COLORREF g_colours[21] = {
 
 HCURSOR g_cursor = 0;
 
-// The cell height of the system font as the session realises it: 16 at 96 dpi.
+// The cell height of the system font as the session realises it: 16 at 96 dpi. Window
+// geometry asks for it at every turn; it changes only with the dpi, the code page and the
+// faces fonts are made from.
 int system_font_height()
 {
+    struct Known {
+        int dpi = 0;
+        int code_page = 0;
+        unsigned generation = 0;
+        int height = 0;
+    };
+    static Known known;
+    int const dpi = gdi::display_config().dpi;
+    int const code_page = session_code_page();
+    unsigned const generation = gdi::face_source_generation();
+    if (known.height && known.dpi == dpi && known.code_page == code_page && known.generation == generation)
+        return known.height;
     LOGFONT lf {};
     std::strcpy(lf.lfFaceName, "System");
     lf.lfCharSet = ANSI_CHARSET;
     lf.lfPitchAndFamily = VARIABLE_PITCH | FF_SWISS;
     lf.lfWeight = FW_NORMAL;
     auto const* font = gdi::realise_font(lf);
-    return font ? font->metrics().tmHeight : 16;
+    int const height = font ? font->metrics().tmHeight : 16;
+    known = { dpi, code_page, generation, font ? height : 0 };
+    return height;
 }
 
 // A frame as thick as a quarter of the system font, 4 pixels at 96 dpi.

@@ -20,6 +20,17 @@ std::vector<std::unique_ptr<WindowClass>> g_classes;
 std::map<HWND, std::unique_ptr<Window>> g_windows;
 constexpr HWND DesktopHandle = 0x0010;
 
+// Handles are multiples of four below 0x2000 (next_handle); every message and call looks its
+// window up, so the live ones are also kept in a table by handle beside the map.
+constexpr unsigned HandleLimit = 0x2000;
+Window* g_by_handle[HandleLimit / 4] = {};
+
+void enter_window(HWND h, std::unique_ptr<Window> w)
+{
+    g_by_handle[h / 4] = w.get();
+    g_windows[h] = std::move(w);
+}
+
 LRESULT desktop_proc(HWND, UINT msg, WPARAM, LPARAM)
 {
     // The desktop is painted by the window manager itself (expose_screen_rect).
@@ -35,7 +46,7 @@ Window& desktop_window()
         w->style = WS_VISIBLE | WS_CLIPCHILDREN;
         w->created = true;
         auto* raw = w.get();
-        g_windows[DesktopHandle] = std::move(w);
+        enter_window(DesktopHandle, std::move(w));
         return raw;
     }();
     d->rect = { 0, 0, screen().width(), screen().height() };
@@ -118,6 +129,7 @@ void free_window(Window* w, bool notify)
         DestroyMenu(w->menu);
     if (w->system_menu)
         DestroyMenu(w->system_menu);
+    g_by_handle[w->handle / 4] = nullptr;
     g_windows.erase(w->handle);
 }
 
@@ -206,8 +218,9 @@ Window* find_window(HWND hwnd)
 {
     if (hwnd == DesktopHandle)
         return &desktop_window();
-    auto it = g_windows.find(hwnd);
-    return it == g_windows.end() ? nullptr : it->second.get();
+    if (hwnd >= HandleLimit || hwnd % 4)
+        return nullptr;
+    return g_by_handle[hwnd / 4];
 }
 
 Window* desktop() { return &desktop_window(); }
@@ -408,7 +421,7 @@ HWND CreateWindowEx(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindowName, DW
         w->menu = LoadMenu(hInstance, cls->wc.lpszMenuName);
     Window* raw = w.get();
     HWND hwnd = raw->handle;
-    g_windows[hwnd] = std::move(w);
+    enter_window(hwnd, std::move(w));
     // A new child goes to the bottom of its siblings, so GW_CHILD and the dialog manager's
     // tab order find children in creation order; a new top-level window goes on top.
     if (parent == &desktop_window())

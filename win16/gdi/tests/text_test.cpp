@@ -262,3 +262,97 @@ TEST_F(TextTest, ExtTextOutOpaqueRectangleAndClipping)
     EXPECT_EQ(box.bottom, 10);
     EXPECT_EQ(count(0xFF0000) + count(0x000000), 200);
 }
+
+TEST_F(TextTest, ClippedTextIsTheUnclippedTextCutToTheClip)
+{
+    struct Row {
+        char const* face;
+        int height;
+        char const* text;
+        int x, y;
+    };
+    // The system font, a bold TrueType face, a glyph wider than 64 pixels, and text that
+    // starts off the surface's left and top edges.
+    Row const rows[] = {
+        { "System", 0, "0:4W&g", 1, 3 },
+        { "Times New Roman", -30, "Wg", 2, 2 },
+        { "Times New Roman", -80, "W", -3, -20 },
+        { "Arial", -20, "MW", -7, -5 },
+    };
+    std::vector<std::vector<RECT>> const clips = {
+        { { 0, 0, 31, 48 }, { 31, 0, 64, 48 } },
+        { { 3, 5, 17, 30 }, { 20, 0, 41, 13 }, { 45, 20, 64, 48 } },
+        { { 9, 0, 10, 48 }, { 0, 11, 64, 12 } },
+    };
+    for (auto const& row : rows) {
+        SCOPED_TRACE(::testing::Message() << row.face << " " << row.height);
+        HFONT font = row.height ? make_font(row.height, FW_BOLD, row.face) : 0;
+        auto draw = [&](HDC hdc) {
+            HGDIOBJ old = font ? SelectObject(hdc, font) : HGDIOBJ { 0 };
+            SetBkMode(hdc, TRANSPARENT);
+            TextOut(hdc, row.x, row.y, row.text, static_cast<int>(std::strlen(row.text)));
+            if (old)
+                SelectObject(hdc, old);
+        };
+        clear(0xFFFFFF);
+        draw(m_hdc);
+        std::vector<std::uint32_t> whole;
+        for (int y = 0; y < Height; ++y) {
+            for (int x = 0; x < Width; ++x)
+                whole.push_back(m_surface.pixel(x, y));
+        }
+        ASSERT_GT(count(0x000000), 40);
+        for (auto const& clip : clips) {
+            clear(0xFFFFFF);
+            HDC hdc = open_dc(DcTarget { &m_surface, { 0, 0 }, clip });
+            draw(hdc);
+            close_dc(hdc);
+            for (int y = 0; y < Height; ++y) {
+                for (int x = 0; x < Width; ++x) {
+                    bool inside = std::any_of(clip.begin(), clip.end(), [&](RECT const& r) {
+                        return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+                    });
+                    ASSERT_EQ(m_surface.pixel(x, y), inside ? whole[static_cast<size_t>(y * Width + x)] : 0xFFFFFFu)
+                        << "clip " << (&clip - clips.data()) << " at " << x << "," << y;
+                }
+            }
+        }
+        if (font)
+            DeleteObject(font);
+    }
+}
+
+TEST_F(TextTest, WordBreaksDrawAsTheSameTextBrokenByHand)
+{
+    struct Row {
+        char const* wrapped;
+        char const* by_hand;
+    };
+    // The rectangle is 40 pixels wide: a prefix and a tab after the break keep their places
+    // within the line they land on.
+    Row const rows[] = {
+        { "one &two three", "one\n&two\nthree" },
+        { "ab\tc de&f", "ab\tc\nde&f" },
+        { "&a b&&c", "&a b&&c" },
+    };
+    for (auto const& row : rows) {
+        SCOPED_TRACE(row.wrapped);
+        SetBkMode(m_hdc, TRANSPARENT);
+        clear(0xFFFFFF);
+        RECT r { 2, 1, 42, 48 };
+        int wrapped_height = DrawText(m_hdc, row.wrapped, -1, &r, DT_WORDBREAK | DT_EXPANDTABS);
+        std::vector<std::uint32_t> wrapped;
+        for (int y = 0; y < Height; ++y) {
+            for (int x = 0; x < Width; ++x)
+                wrapped.push_back(m_surface.pixel(x, y));
+        }
+        EXPECT_GT(count(0x000000), 20);
+        clear(0xFFFFFF);
+        r = { 2, 1, 42, 48 };
+        EXPECT_EQ(DrawText(m_hdc, row.by_hand, -1, &r, DT_EXPANDTABS), wrapped_height);
+        for (int y = 0; y < Height; ++y) {
+            for (int x = 0; x < Width; ++x)
+                ASSERT_EQ(m_surface.pixel(x, y), wrapped[static_cast<size_t>(y * Width + x)]) << x << "," << y;
+        }
+    }
+}
