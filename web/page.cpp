@@ -228,6 +228,9 @@ void run_interactive()
         while (!g_events.empty()) {
             PageEvent e = std::move(g_events.front());
             g_events.pop_front();
+            // The clock stood still while the loop waited; input carries the time it came
+            // (double clicks, the power saver's idle count).
+            pacer.catch_up();
             apply(e);
         }
         // Input and due timers are worked off before anything is shown; a busy session
