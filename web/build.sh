@@ -21,12 +21,13 @@ while [ $# -gt 0 ]; do
     esac
 done
 
-"$here/tools/bootstrap.sh" web
+"$here/tools/bootstrap.sh"
 # emscripten's optimiser loads Debian's node modules, which another Node on PATH lacks.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$here}" CCACHE_NOHASHDIR=1
 
-native="$here/build"
+# The native build whose tools (and, for the tests, whose q472) this one uses.
+native="${Q472_NATIVE_BUILD:-$here/build}"
 web="$here/build-web"
 jobs="$(nproc 2>/dev/null || echo 2)"
 if [ ! -f "$native/build.ninja" ]; then
@@ -49,9 +50,6 @@ cp "$web"/page/q472.js "$web"/page/q472.wasm "$web"/page/q472.data "$dist/"
 echo "q472 web: built $dist" >&2
 
 if [ "$action" != serve ]; then
-    if [ ! -d "$here/web/tests/node_modules/playwright-core" ]; then
-        (cd "$here/web/tests" && npm ci --no-audit --no-fund >&2)
-    fi
     work="$web/page-$action"
     rm -rf "$work"
     mkdir -p "$work/native"
@@ -66,10 +64,27 @@ if [ "$action" != serve ]; then
     done
     cd "$here/web/tests"
     if [ "$action" = test ]; then
+        # The instance data switch as the wasm linker laid the sections out.
+        node "$web/checks/q472_instance_check.js"
         # The native tool's screens for the same scripts, to compare the page's with.
         cmake --build "$native" -j "$jobs" --target q472 >&2
         (cd "$work/native" && "$native/q472" tour >tour.log 2>&1) || true
-        node page_test.mjs "http://127.0.0.1:$port/" "$work/native/q472-tour" "$work/page"
+        # The tour's steps as the page's bar runs them, on a machine of their own, whose
+        # files the page's must match.
+        steps="$work/native/steps"
+        mkdir -p "$steps/q472-tour" "$steps/shots"
+        (
+            cd "$steps"
+            q="$native/q472" m="$steps/machine" tour="$here/app/tour"
+            "$q" new --machine "$m" --force
+            "$q" --machine "$m" boot --headless --screenshot shots/01-windows.png
+            "$q" --machine "$m" regs
+            "$q" --machine "$m" install --log --script "$tour/install.q472"
+            "$q" --machine "$m" setup --log --script "$tour/setup.q472"
+            "$q" --machine "$m" monitor-info
+            "$q" --machine "$m" dimwell --log --script "$tour/dimwell.q472"
+        ) >"$steps.log" 2>&1 || { echo "q472 web test: the native steps failed (see $steps.log)" >&2; exit 1; }
+        node page_test.mjs "http://127.0.0.1:$port/" "$work/native/q472-tour" "$work/page" "$steps/machine"
     else
         node "$here/web/bench/page_bench.mjs" "http://127.0.0.1:$port/" "$dist"
     fi

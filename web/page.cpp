@@ -17,12 +17,16 @@
 #include "win16/host/session.h"
 #include "win16/host/text.h"
 
+#include <win16/resource.h>
+
 #include <emscripten.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,7 +34,19 @@ namespace {
 
 // Requests from the page's bar, each one q472 command line (words split by line feeds).
 std::deque<std::vector<std::string>> g_requests;
-// Input reaches the PC only while the interactive session runs between its slices.
+
+// What the page handed over while the PC waited: input and questions about the screen. The
+// page's handlers run while the PC's code is suspended in its wait, where no Windows code
+// may run (it would switch tasks under the suspended wait), so they only queue here and the
+// loop works the queue off between its slices, where the native window takes its events.
+struct PageEvent {
+    enum class Kind { Mouse, Key, Text, ControlText };
+    Kind kind;
+    int a = 0, b = 0, c = 0, d = 0;
+    std::string text;
+};
+std::deque<PageEvent> g_events;
+// Input reaches the PC only while the interactive session runs.
 bool g_interactive = false;
 win16::host::Session* g_session = nullptr;
 bool g_alt = false;
@@ -38,6 +54,15 @@ bool g_alt = false;
 bool g_power_cycle = false;
 // The next session runs the installer from the utility disk, as `q472 install` does.
 bool g_install = false;
+
+// Sleeps until `ms` have passed (forever for a negative `ms`) or the page has queued
+// something for the PC (Q472Page.wake).
+EM_ASYNC_JS(void, wait_for_page, (int ms), { await Q472Page.nextEvent(ms); });
+
+void wake_page_loop()
+{
+    EM_ASM({ Q472Page.wake(); });
+}
 
 std::vector<std::string> split_lines(char const* text)
 {
@@ -76,6 +101,48 @@ char const* power_name(pc::DpmsState s)
     }
 }
 
+// The text of the control with this id in the active window (an edit field's contents, a
+// static's label); empty when there is none.
+std::string control_text(int id)
+{
+    HWND active = win16::host::active_window();
+    auto found = active ? win16::host::controls_with_id(active, id) : std::vector<HWND> {};
+    if (found.empty())
+        return {};
+    return win16::host::code_page_to_utf8(win16::host::session_code_page(), win16::host::window_text(found.front()));
+}
+
+void answer_control_text(std::string const& text)
+{
+    EM_ASM({ Q472Page.controlTextAnswer(UTF8ToString($0)); }, text.c_str());
+}
+
+void apply(PageEvent const& e)
+{
+    switch (e.kind) {
+    case PageEvent::Kind::Mouse: {
+        POINT p = to_screen(e.a, e.b);
+        auto button = e.c < 0 ? win16::host::MouseButton::None
+            : e.c == 0        ? win16::host::MouseButton::Left
+                              : win16::host::MouseButton::Right;
+        win16::host::mouse_event(p.x, p.y, button, e.d != 0);
+        break;
+    }
+    case PageEvent::Kind::Key:
+        if (e.a == VK_MENU)
+            g_alt = e.b != 0;
+        win16::host::key_event(static_cast<UINT>(e.a), e.b != 0, static_cast<char>(e.c), g_alt && e.a != VK_MENU);
+        break;
+    case PageEvent::Kind::Text:
+        for (char c : win16::host::utf8_to_code_page(win16::host::session_code_page(), e.text))
+            win16::host::type_character(c);
+        break;
+    case PageEvent::Kind::ControlText:
+        answer_control_text(control_text(e.a));
+        break;
+    }
+}
+
 // Hands the picture to the page: XRGB pixels, the monitor's power state and the title.
 void present(win16::host::Surface const& frame, char const* power, std::string const& title)
 {
@@ -87,6 +154,26 @@ void saved()
 {
     EM_ASM({ Q472Page.persist(); });
 }
+
+// What the canvas shows; the frame is composed again only when one of these has changed.
+struct Shown {
+    win16::host::Surface const* screen = nullptr;
+    std::uint64_t screen_generation = 0;
+    int session_generation = 0;
+    RECT viewport {};
+    POINT cursor {};
+    bool wait = false;
+    std::string power;
+    std::string title;
+
+    bool operator==(Shown const& o) const
+    {
+        return screen == o.screen && screen_generation == o.screen_generation
+            && session_generation == o.session_generation && std::memcmp(&viewport, &o.viewport, sizeof viewport) == 0
+            && cursor.x == o.cursor.x && cursor.y == o.cursor.y && wait == o.wait && power == o.power
+            && title == o.title;
+    }
+};
 
 // One interactive session on the machine, as `q472 win` starts it; ends when Windows ends
 // or a request from the bar needs the machine.
@@ -129,37 +216,53 @@ void run_interactive()
     win16::host::Session session(*pm.machine, options);
     session.start();
     g_session = &session;
+    g_interactive = true;
 
-    std::vector<std::uint32_t> shown;
-    std::string shown_power, shown_title;
-    double last = emscripten_get_now();
+    // The virtual clock follows the page's from here on; the loop sleeps until input comes or
+    // the next timer is due, so a PC at rest costs the page next to nothing.
+    win16::host::Pacer pacer;
+    std::optional<Shown> shown;
+    int wait_ms = 0;
     while (session.is_open() && g_requests.empty()) {
-        g_interactive = true;
-        emscripten_sleep(16);
-        g_interactive = false;
-        double now = emscripten_get_now();
-        // Virtual time follows the page's clock; a tab in the background may wake up late,
-        // and the PC then catches up by at most a few seconds.
-        auto elapsed = static_cast<std::uint64_t>(std::min(now - last, 3000.0));
-        last = now;
-        win16::host::advance(elapsed, 200);
+        wait_for_page(wait_ms);
+        while (!g_events.empty()) {
+            PageEvent e = std::move(g_events.front());
+            g_events.pop_front();
+            // The clock stood still while the loop waited; input carries the time it came
+            // (double clicks, the power saver's idle count).
+            pacer.catch_up();
+            apply(e);
+        }
+        // Input and due timers are worked off before anything is shown; a busy session
+        // still shows a frame about every 16 ms and gives the page its turn in between.
+        pacer.run(16);
         if (session.pending() != win16::host::Ending::None && !session.finish_pending())
             break;
-        auto frame = app::compose_frame(win16::host::screen(), session.viewport(), win16::host::cursor_position(),
-            win16::host::wait_cursor_shown());
-        std::string title = app::front_end_title(session, *pm.machine);
-        char const* power = power_name(session.power());
-        std::size_t n = static_cast<std::size_t>(frame.width()) * static_cast<std::size_t>(frame.height());
-        bool same = shown.size() == n && power == shown_power && title == shown_title
-            && (n == 0 || std::equal(shown.begin(), shown.end(), frame.row(0)));
-        if (!same) {
-            shown.assign(frame.row(0), frame.row(0) + n);
-            shown_power = power;
-            shown_title = title;
-            present(frame, power, title);
+        Shown now;
+        now.screen = &win16::host::screen();
+        now.screen_generation = now.screen->generation();
+        now.session_generation = session.generation();
+        now.viewport = session.viewport();
+        now.cursor = win16::host::cursor_position();
+        now.wait = win16::host::wait_cursor_shown();
+        now.power = power_name(session.power());
+        now.title = app::front_end_title(session, *pm.machine);
+        if (!shown || !(*shown == now)) {
+            auto frame = app::compose_frame(*now.screen, now.viewport, now.cursor, now.wait);
+            present(frame, now.power.c_str(), now.title);
+            shown = std::move(now);
         }
+        auto due = pacer.wait_ms();
+        wait_ms = due ? *due : -1;
     }
+    g_interactive = false;
     g_session = nullptr;
+    // Questions the session can no longer answer get an empty answer.
+    for (auto const& e : g_events) {
+        if (e.kind == PageEvent::Kind::ControlText)
+            answer_control_text({});
+    }
+    g_events.clear();
     if (session.is_open())
         session.close();
     app::save_powered_machine(pm);
@@ -197,20 +300,16 @@ EMSCRIPTEN_KEEPALIVE void q472_mouse(int x, int y, int button, int down)
 {
     if (!g_interactive)
         return;
-    POINT p = to_screen(x, y);
-    auto b = button < 0 ? win16::host::MouseButton::None
-        : button == 0   ? win16::host::MouseButton::Left
-                        : win16::host::MouseButton::Right;
-    win16::host::mouse_event(p.x, p.y, b, down != 0);
+    g_events.push_back({ PageEvent::Kind::Mouse, x, y, button, down, {} });
+    wake_page_loop();
 }
 
 EMSCRIPTEN_KEEPALIVE void q472_key(int vk, int down, int ch)
 {
     if (!g_interactive)
         return;
-    if (vk == VK_MENU)
-        g_alt = down != 0;
-    win16::host::key_event(static_cast<UINT>(vk), down != 0, static_cast<char>(ch), g_alt && vk != VK_MENU);
+    g_events.push_back({ PageEvent::Kind::Key, vk, down, ch, 0, {} });
+    wake_page_loop();
 }
 
 // Characters the page's keyboard typed that no key of the PC's US keyboard gives (accented
@@ -220,26 +319,28 @@ EMSCRIPTEN_KEEPALIVE void q472_text(char const* utf8)
 {
     if (!g_interactive)
         return;
-    for (char c : win16::host::utf8_to_code_page(win16::host::session_code_page(), utf8))
-        win16::host::type_character(c);
+    g_events.push_back({ PageEvent::Kind::Text, 0, 0, 0, 0, utf8 });
+    wake_page_loop();
 }
 
 // A q472 command line for after the session has been closed and saved.
-EMSCRIPTEN_KEEPALIVE void q472_request(char const* words) { g_requests.push_back(split_lines(words)); }
-
-// The text of the control with this id in the active window (an edit field's contents, a
-// static's label); empty when there is none. The page's tests read the PC's state with it.
-EMSCRIPTEN_KEEPALIVE char const* q472_control_text(int id)
+EMSCRIPTEN_KEEPALIVE void q472_request(char const* words)
 {
-    static std::string text;
-    text.clear();
-    if (!g_interactive)
-        return text.c_str();
-    HWND active = win16::host::active_window();
-    auto found = active ? win16::host::controls_with_id(active, id) : std::vector<HWND> {};
-    if (!found.empty())
-        text = win16::host::code_page_to_utf8(win16::host::session_code_page(), win16::host::window_text(found.front()));
-    return text.c_str();
+    g_requests.push_back(split_lines(words));
+    wake_page_loop();
+}
+
+// Asks for the text of the control with this id in the active window; the answer comes
+// through Q472Page.controlTextAnswer, empty when there is no such control or no session.
+// The page's tests read the PC's state with it.
+EMSCRIPTEN_KEEPALIVE void q472_control_text(int id)
+{
+    if (!g_interactive) {
+        answer_control_text({});
+        return;
+    }
+    g_events.push_back({ PageEvent::Kind::ControlText, id, 0, 0, 0, {} });
+    wake_page_loop();
 }
 
 EMSCRIPTEN_KEEPALIVE int q472_screenshot(char const* path)
@@ -256,6 +357,13 @@ EMSCRIPTEN_KEEPALIVE int q472_screenshot(char const* path)
 
 int main()
 {
+    // Names are told from integer ids by their pointer's high word; a link that put the
+    // static data below 64 KB would lose every menu, dialog and class name without a word.
+    static char const probe[] = "ProgmanMenu";
+    if (IS_INTRESOURCE(probe)) {
+        std::fprintf(stderr, "q472: this build put its data below 64 KB; link it with -sGLOBAL_BASE=65536\n");
+        return 1;
+    }
     app::register_builtin_modules();
     // The machines live under the folder the page keeps in IndexedDB.
     setenv("XDG_DATA_HOME", "/persist", 1);
@@ -264,7 +372,7 @@ int main()
         // Windows ended, or the bar asked for something: wait for a request (Power cycle
         // starts Windows again).
         while (g_requests.empty())
-            emscripten_sleep(100);
+            wait_for_page(-1);
         auto words = g_requests.front();
         g_requests.pop_front();
         if (words.size() == 1 && words[0] == "power-cycle") {

@@ -35,6 +35,35 @@ try {
   await page.waitForTimeout(10000);
   const share = (await busy() - b0) / ((Date.now() - t0) / 1000);
   console.log(`at rest: the page's main thread busy ${(share * 100).toFixed(2)} % of a core over 10 s`);
+
+  // The same with the power saver counting down, a timer and a new frame every second: the
+  // installer's OK, its message box's OK, then the Power Saver item, clicked where a new
+  // machine shows them.
+  const box = await page.locator("#screen").boundingBox();
+  const scale = await page.evaluate(() => Q472Page.scale);
+  const click = (x, y, clickCount = 1) => page.mouse.click(box.x + x * scale, box.y + y * scale, { clickCount });
+  const logged = (text) => page.evaluate((t) => document.getElementById("log").textContent.includes(t), text);
+  const until = async (text) => { for (let i = 0; i < 100 && !(await logged(text)); i++) await page.waitForTimeout(100); return logged(text); };
+  await page.click("#installer");
+  await until("task: start INSTALL");
+  await page.waitForTimeout(1000);
+  await click(266, 322);
+  await until("box: ");
+  await page.waitForTimeout(500);
+  await click(318, 272);
+  await until("task: end INSTALL");
+  await page.waitForTimeout(500);
+  await click(430, 111, 2);
+  if (!(await until("task: start DIMWELL"))) {
+    console.log("power saver: did not start (the clicks missed); no figure");
+  } else {
+    await page.waitForTimeout(2000);
+    const frames = () => page.evaluate(() => Number(document.getElementById("screen").dataset.frames));
+    const f0 = await frames(), c0 = await busy(), s0 = Date.now();
+    await page.waitForTimeout(10000);
+    const counting = (await busy() - c0) / ((Date.now() - s0) / 1000);
+    console.log(`power saver counting: the main thread busy ${(counting * 100).toFixed(2)} % of a core over 10 s, ${await frames() - f0} frames`);
+  }
 } finally {
   await browser.close();
 }

@@ -18,13 +18,17 @@
     const [x, y] = at(e);
     call("q472_mouse", ["number", "number", "number", "number"], [x, y, button, down ? 1 : 0]);
   }
+  // The keyboard goes to an editable field over the screen: keys arrive as key events, and
+  // what input methods and dead keys compose arrives as the field's text.
+  const keys = document.getElementById("keys");
   canvas.addEventListener("mousemove", (e) => mouse(e, -1, false));
-  canvas.addEventListener("mousedown", (e) => { canvas.focus(); mouse(e, e.button === 2 ? 1 : 0, true); e.preventDefault(); });
+  canvas.addEventListener("mousedown", (e) => { keys.focus(); mouse(e, e.button === 2 ? 1 : 0, true); e.preventDefault(); });
   canvas.addEventListener("mouseup", (e) => { mouse(e, e.button === 2 ? 1 : 0, false); e.preventDefault(); });
   canvas.addEventListener("contextmenu", (e) => e.preventDefault());
 
-  canvas.addEventListener("keydown", (e) => {
-    if (!ready()) return;
+  const composing = (e) => e.isComposing || e.keyCode === 229 || e.key === "Dead";
+  keys.addEventListener("keydown", (e) => {
+    if (!ready() || composing(e)) return;
     e.preventDefault();
     const ch = e.key.length === 1 ? e.key.codePointAt(0) : 0;
     if (ch >= 0x80) {
@@ -35,10 +39,18 @@
     const typed = e.key === "Enter" ? 13 : e.key === "Backspace" ? 8 : e.key === "Tab" ? 9 : e.key === "Escape" ? 27 : ch;
     call("q472_key", ["number", "number", "number"], [e.keyCode, 1, e.ctrlKey || e.altKey ? 0 : typed]);
   });
-  canvas.addEventListener("keyup", (e) => {
-    if (!ready()) return;
+  keys.addEventListener("keyup", (e) => {
+    if (!ready() || composing(e)) return;
     e.preventDefault();
     call("q472_key", ["number", "number", "number"], [e.keyCode, 0, 0]);
+  });
+  keys.addEventListener("input", (e) => {
+    if (ready() && e.data && !e.isComposing) call("q472_text", ["string"], [e.data]);
+    keys.value = "";
+  });
+  keys.addEventListener("compositionend", (e) => {
+    if (ready() && e.data) call("q472_text", ["string"], [e.data]);
+    keys.value = "";
   });
 
   const $ = (id) => document.getElementById(id);

@@ -59,6 +59,14 @@ const Q472Page = (() => {
     });
   }
 
+  // A file the PC synced goes to IndexedDB with the rest of the folder a moment later, so
+  // that a burst of writes makes one write of the folder.
+  let persistTimer = null;
+  function persistSoon() {
+    if (persistTimer !== null) return;
+    persistTimer = setTimeout(() => { persistTimer = null; persist(); }, 250);
+  }
+
   function busy(on, code) {
     document.body.classList.toggle("busy", on);
     canvas.dataset.busy = on ? "1" : "0";
@@ -77,6 +85,27 @@ const Q472Page = (() => {
 
   function powerCycle() { Module.ccall("q472_request", null, ["string"], ["power-cycle"]); }
 
+  // The PC's loop waits here between its slices: until the next timer of the PC is due, or
+  // until the page has handed it input or a request (wake), whichever comes first.
+  let wakeWaiting = null, woken = false;
+  function nextEvent(ms) {
+    if (woken) { woken = false; return new Promise((resolve) => setTimeout(resolve, 0)); }
+    return new Promise((resolve) => {
+      const timer = ms >= 0 ? setTimeout(() => { wakeWaiting = null; resolve(); }, ms) : null;
+      wakeWaiting = () => { if (timer !== null) clearTimeout(timer); wakeWaiting = null; resolve(); };
+    });
+  }
+  function wake() {
+    if (wakeWaiting) wakeWaiting(); else woken = true;
+  }
+
+  // The text of a control of the active window, as the PC has it between its slices.
+  const textAnswers = [];
+  function controlText(id) {
+    return new Promise((resolve) => { textAnswers.push(resolve); Module.ccall("q472_control_text", null, ["number"], [id]); });
+  }
+  function controlTextAnswer(text) { const r = textAnswers.shift(); if (r) r(text); }
+
   function writeUpload(file, path) {
     return file.arrayBuffer().then((buf) => { FS.writeFile(path, new Uint8Array(buf)); return path; });
   }
@@ -89,7 +118,10 @@ const Q472Page = (() => {
     setTimeout(() => URL.revokeObjectURL(url), 1000);
   }
 
-  return { canvas, log, present, persist, busy, request, powerCycle, writeUpload, download,
+  return { canvas, log, present, persist, persistSoon, busy,
+           // Whether a write of the machine to IndexedDB is running or about to.
+           get saving() { return persisting || persistAgain || persistTimer !== null; }, request, powerCycle, writeUpload, download, nextEvent, wake,
+           controlText, controlTextAnswer,
            get scale() { return scale; } };
 })();
 

@@ -1,13 +1,17 @@
 // The page in Debian's headless Chromium: Windows starts, the tour runs through the bar with
 // its log lines (the restart into 1024x768 at 75 Hz, stand-by and back on), three of its
 // screens match the native tool's for the same scripts pixel for pixel, and a path typed
-// into the installer's source field arrives there, accented letter included.
-// node page_test.mjs URL NATIVE_SHOTS_DIR OUT_DIR (the page's screens are written there)
+// into the installer's source field arrives there, letters of other layouts included.
+// The tour's machine in the page ends with the same files as the native tool's after the
+// same steps.
+// node page_test.mjs URL NATIVE_SHOTS_DIR OUT_DIR NATIVE_MACHINE_DIR (the page's screens are
+// written to OUT_DIR)
 import { chromium } from "playwright-core";
-import { readFileSync, writeFileSync, mkdirSync } from "node:fs";
-import { join } from "node:path";
+import { createHash } from "node:crypto";
+import { readFileSync, readdirSync, writeFileSync, mkdirSync } from "node:fs";
+import { join, relative } from "node:path";
 
-const [url, nativeShots, outDir] = process.argv.slice(2);
+const [url, nativeShots, outDir, nativeMachine] = process.argv.slice(2);
 mkdirSync(outDir, { recursive: true });
 let failures = 0;
 // The PC runs on the page's main thread: a page that stops answering must fail the run, not
@@ -92,26 +96,75 @@ try {
     check(!r.error && r.differ === 0, `${name}: ` + (r.error || `${r.size}, ${r.differ} pixels differ from the native tool's`));
   }
 
+  // Every file of the tour's machine, by its path in the machine folder and its SHA-256.
+  const nativeFiles = {};
+  const walk = (dir) => {
+    for (const e of readdirSync(dir, { withFileTypes: true })) {
+      const p = join(dir, e.name);
+      if (e.isDirectory()) walk(p);
+      else nativeFiles[relative(nativeMachine, p)] = createHash("sha256").update(readFileSync(p)).digest("hex");
+    }
+  };
+  walk(nativeMachine);
+  const pageFiles = await within(page.evaluate(async (root) => {
+    const out = {};
+    const walk = async (dir) => {
+      for (const name of FS.readdir(dir)) {
+        if (name === "." || name === "..") continue;
+        const p = dir + "/" + name;
+        if (FS.isDir(FS.stat(p).mode)) { await walk(p); continue; }
+        const digest = new Uint8Array(await crypto.subtle.digest("SHA-256", FS.readFile(p)));
+        out[p.slice(root.length + 1)] = Array.from(digest, (b) => b.toString(16).padStart(2, "0")).join("");
+      }
+    };
+    await walk(root);
+    return out;
+  }, "/tmp/tour/machine"), 20000, "with the tour machine's files");
+  const names = [...new Set([...Object.keys(nativeFiles), ...Object.keys(pageFiles)])].sort();
+  const differ = names.filter((n) => nativeFiles[n] !== pageFiles[n]).map((n) =>
+    n + (!(n in pageFiles) ? " (only natively)" : !(n in nativeFiles) ? " (only in the page)" : ""));
+  check(names.length > 0 && differ.length === 0,
+    `the tour's machine has the native tool's ${names.length} files` + (differ.length ? "; differ: " + differ.join(", ") : ""));
+
   writeFileSync(join(outDir, "log.txt"), await log());
 
   // The installer in the page's own session, typed into as a person would.
   await page.click("#installer");
   check(await waitLog("task: start INSTALL", 30000), "the installer starts from the utility disk");
-  const field = () => within(page.evaluate(() => Module.ccall("q472_control_text", "string", ["number"], [201])), 20000,
+  const field = () => within(page.evaluate(() => Q472Page.controlText(201)), 20000,
     "for the source field");
   for (let i = 0; i < 50 && (await field()) === ""; i++) await page.waitForTimeout(200);
   const before = await field();
   check(before !== "", `the source field shows its default (${JSON.stringify(before)})`);
-  await page.focus("#screen");
+  await page.focus("#keys");
   await page.keyboard.press("End");
   for (let i = 0; i < before.length; i++) await page.keyboard.press("Backspace");
-  const typed = "C:\\Q472\\ÜBER";
-  await page.keyboard.type(typed, { delay: 20 });
+  // Keys of the US layout come as key events, the Ü as text an input method hands over, the
+  // ß as a key of another layout.
+  await page.keyboard.type("C:\\Q472\\ÜBER", { delay: 20 });
+  const cdp = await page.context().newCDPSession(page);
+  for (const type of ["keyDown", "keyUp"])
+    await cdp.send("Input.dispatchKeyEvent", { type, key: "ß", code: "Minus", windowsVirtualKeyCode: 219, text: type === "keyDown" ? "ß" : undefined });
+  const typed = "C:\\Q472\\ÜBERß";
   await page.waitForTimeout(300);
   const after = await field();
   check(after === typed, `the source field holds what was typed (${JSON.stringify(after)})`);
+
+  // The machine stays in the browser: the disk taken out of A: is still out after a reload.
+  const done = (t) => (t.match(/q472: done \(exit/g) || []).length;
+  const before_eject = done(await log());
+  await page.click("#eject");
+  for (let i = 0; i < 100 && done(await log()) === before_eject; i++) await page.waitForTimeout(100);
+  for (let i = 0; i < 100 && (await page.evaluate(() => Q472Page.saving)); i++) await page.waitForTimeout(100);
+  const drives = () => page.evaluate(() => /\[drives\]\na=(.*)/.exec(FS.readFile("/persist/q472/default/state.ini", { encoding: "utf8" }))?.[1]);
+  check((await drives()) === "", "the disk is out of A: before the reload");
   check(errors.length === 0, "no page errors" + (errors.length ? ": " + errors.join("; ") : ""));
   writeFileSync(join(outDir, "log.txt"), await log());
+  await page.reload();
+  check(await waitLog("session: start 640x480 16 60 Hz", 30000), "Windows starts again after a reload");
+  check(!(await log()).includes("made the default machine"), "the reload finds the machine kept in the browser");
+  check((await drives()) === "", "and A: is still empty");
+  check(errors.length === 0, "no page errors after the reload" + (errors.length ? ": " + errors.join("; ") : ""));
 } catch (e) {
   check(false, e.message);
 } finally {

@@ -20,8 +20,10 @@ public:
     }
     int width() const { return m_width; }
     int height() const { return m_height; }
+    // Writable pixels; every call counts as a change (see generation()).
     std::uint32_t* row(int y)
     {
+        ++m_generation;
         return m_pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width);
     }
     std::uint32_t const* row(int y) const
@@ -38,11 +40,15 @@ public:
         if (x >= 0 && y >= 0 && x < m_width && y < m_height)
             row(y)[x] = rgb;
     }
+    // Moves on whenever the pixels may have been written, so that a host that shows the
+    // surface compares it again only when this differs from what it last showed.
+    std::uint64_t generation() const { return m_generation; }
 
 private:
     int m_width;
     int m_height;
     std::vector<std::uint32_t> m_pixels;
+    std::uint64_t m_generation = 0;
 };
 
 // Where a DC draws: logical (0,0) is `origin` on the surface, and only pixels inside one of
