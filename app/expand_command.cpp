@@ -83,7 +83,8 @@ namespace {
 
     private:
         int m_fd;
-        bool m_early_writeback;
+        // Used only where the kernel offers early write-back.
+        [[maybe_unused]] bool m_early_writeback;
         int m_error = 0;
 #ifdef __linux__
         off_t m_offset = 0;

@@ -33,9 +33,8 @@ std::optional<MonitorFault> parse_fault(std::string_view name)
     return std::nullopt;
 }
 
-Monitor::Monitor(Machine& machine, std::vector<std::uint8_t> edid)
-    : m_machine(machine)
-    , m_eeprom(edid.empty() ? nullptr : std::make_unique<EdidEeprom>(std::move(edid)))
+Monitor::Monitor(Machine&, std::vector<std::uint8_t> edid)
+    : m_eeprom(edid.empty() ? nullptr : std::make_unique<EdidEeprom>(std::move(edid)))
     , m_target(m_bus)
 {
     if (m_eeprom)

@@ -58,7 +58,6 @@ public:
 private:
     void update_lines();
 
-    Machine& m_machine;
     I2cBus m_bus;
     std::unique_ptr<EdidEeprom> m_eeprom;
     I2cLineTarget m_target;

@@ -34,8 +34,15 @@ if [ ! -f "$native/build.ninja" ]; then
     cmake -S "$here" -B "$native" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >&2
 fi
 cmake --build "$native" -j "$jobs" --target q472_rc q472_glyph_table >&2
+web_flags=(-DCMAKE_BUILD_TYPE=Release -DQ472_HOST_BUILD="$native")
+# In CI the page is held to the native build's rule: warnings are errors (clang's here).
+if [ "${CI:-}" = "true" ]; then
+    web_flags+=(-DQ472_WERROR=ON)
+fi
 if [ ! -f "$web/build.ninja" ]; then
-    emcmake cmake -S "$here" -B "$web" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQ472_HOST_BUILD="$native" >&2
+    emcmake cmake -S "$here" -B "$web" -G Ninja "${web_flags[@]}" >&2
+elif [ "${CI:-}" = "true" ]; then
+    emcmake cmake "$web" "${web_flags[@]}" >/dev/null
 fi
 if ! out="$(cmake --build "$web" -j "$jobs" 2>&1)"; then
     echo "$out" >&2

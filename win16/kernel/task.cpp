@@ -174,11 +174,14 @@ std::atomic<std::uint64_t> g_turn { 0 };
 std::atomic<std::int64_t> g_deadline_ns { 0 }; // 0: no bounded turn is running
 std::atomic<Module const*> g_module { nullptr };
 std::atomic<std::int64_t> g_started_ns { 0 };
+#ifndef __EMSCRIPTEN__
 std::once_flag g_fork_handler;
 std::atomic<bool> g_started { false };
+#endif
 
 std::int64_t now_ns() { return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count(); }
 
+#ifndef __EMSCRIPTEN__
 [[noreturn]] void fire(Module const* module, std::int64_t held_ns)
 {
     char held[32];
@@ -213,6 +216,8 @@ void watch()
             fire(module, now - started);
     }
 }
+
+#endif
 
 void start()
 {
