@@ -4,6 +4,8 @@
 // golden images this build wrote) and says plainly when a file uses real compression.
 #include "win16/gdi/png_writer.h"
 
+#include "win16/gdi/png_file.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -181,26 +183,18 @@ namespace {
 
 bool write_png(Surface const& surface, std::string const& path, std::string& error, RECT const* area)
 {
-    RECT r { 0, 0, surface.width(), surface.height() };
-    if (area) {
-        r = RECT { std::max(area->left, 0), std::max(area->top, 0), std::min(area->right, surface.width()),
-            std::min(area->bottom, surface.height()) };
-    }
-    if (r.left >= r.right || r.top >= r.bottom) {
-        error = "the area to write is empty";
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> rgb;
+    if (!png_file::rgb_rows(surface, area, width, height, rgb, error))
         return false;
-    }
-    int width = r.right - r.left, height = r.bottom - r.top;
+    // Each row behind its filter byte, 0: none.
+    std::size_t stride = static_cast<std::size_t>(width) * 3;
     std::vector<std::uint8_t> raw;
-    raw.reserve((static_cast<std::size_t>(width) * 3 + 1) * static_cast<std::size_t>(height));
+    raw.reserve((stride + 1) * static_cast<std::size_t>(height));
     for (int y = 0; y < height; ++y) {
         raw.push_back(0);
-        for (int x = 0; x < width; ++x) {
-            auto p = surface.pixel(r.left + x, r.top + y);
-            raw.push_back(static_cast<std::uint8_t>(p >> 16));
-            raw.push_back(static_cast<std::uint8_t>(p >> 8));
-            raw.push_back(static_cast<std::uint8_t>(p));
-        }
+        auto row = rgb.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(y) * stride);
+        raw.insert(raw.end(), row, row + static_cast<std::ptrdiff_t>(stride));
     }
     std::vector<std::uint8_t> png(Signature.begin(), Signature.end());
     std::vector<std::uint8_t> header;
@@ -210,21 +204,7 @@ bool write_png(Surface const& surface, std::string const& path, std::string& err
     put_chunk(png, "IHDR", header);
     put_chunk(png, "IDAT", zlib_stored(raw));
     put_chunk(png, "IEND", {});
-
-    std::string temporary = path + ".part";
-    FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (!file) {
-        error = "cannot create " + path;
-        return false;
-    }
-    bool ok = std::fwrite(png.data(), 1, png.size(), file) == png.size();
-    ok = (std::fclose(file) == 0) && ok;
-    if (!ok || std::rename(temporary.c_str(), path.c_str()) != 0) {
-        std::remove(temporary.c_str());
-        error = "cannot write " + path;
-        return false;
-    }
-    return true;
+    return png_file::write_whole(path, png, error);
 }
 
 std::optional<Surface> read_png(std::string const& path, std::string& error)

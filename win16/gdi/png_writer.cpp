@@ -2,6 +2,8 @@
 // destructor may live in a frame between setjmp and the libpng calls.
 #include "win16/gdi/png_writer.h"
 
+#include "win16/gdi/png_file.h"
+
 #include <png.h>
 
 #include <algorithm>
@@ -12,7 +14,16 @@ namespace win16::gdi {
 
 namespace {
 
-    bool write_rows(FILE* file, int width, int height, std::vector<png_bytep> const& rows)
+    // libpng hands the encoded file over piece by piece; it is written out whole afterwards.
+    void append(png_structp png, png_bytep data, png_size_t length)
+    {
+        auto* out = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
+        out->insert(out->end(), data, data + length);
+    }
+
+    void no_flush(png_structp) { }
+
+    bool encode(std::vector<std::uint8_t>& out, int width, int height, std::vector<png_bytep> const& rows)
     {
         png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
         if (!png)
@@ -22,7 +33,7 @@ namespace {
             png_destroy_write_struct(&png, &info);
             return false;
         }
-        png_init_io(png, file);
+        png_set_write_fn(png, &out, append, no_flush);
         png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
             PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
         png_write_info(png, info);
@@ -36,42 +47,19 @@ namespace {
 
 bool write_png(Surface const& surface, std::string const& path, std::string& error, RECT const* area)
 {
-    RECT r { 0, 0, surface.width(), surface.height() };
-    if (area) {
-        r = RECT { std::max(area->left, 0), std::max(area->top, 0), std::min(area->right, surface.width()),
-            std::min(area->bottom, surface.height()) };
-    }
-    if (r.left >= r.right || r.top >= r.bottom) {
-        error = "the area to write is empty";
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> rgb;
+    if (!png_file::rgb_rows(surface, area, width, height, rgb, error))
         return false;
-    }
-    int width = r.right - r.left, height = r.bottom - r.top;
-    std::vector<png_byte> pixels(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
     std::vector<png_bytep> rows(static_cast<size_t>(height));
-    for (int y = 0; y < height; ++y) {
-        auto out = pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(width) * 3;
-        rows[static_cast<size_t>(y)] = out;
-        for (int x = 0; x < width; ++x) {
-            auto p = surface.pixel(r.left + x, r.top + y);
-            out[3 * x] = static_cast<png_byte>(p >> 16);
-            out[3 * x + 1] = static_cast<png_byte>(p >> 8);
-            out[3 * x + 2] = static_cast<png_byte>(p);
-        }
-    }
-    std::string temporary = path + ".part";
-    FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (!file) {
-        error = "cannot create " + path;
-        return false;
-    }
-    bool ok = write_rows(file, width, height, rows);
-    ok = (std::fclose(file) == 0) && ok;
-    if (!ok || std::rename(temporary.c_str(), path.c_str()) != 0) {
-        std::remove(temporary.c_str());
+    for (int y = 0; y < height; ++y)
+        rows[static_cast<size_t>(y)] = rgb.data() + static_cast<size_t>(y) * static_cast<size_t>(width) * 3;
+    std::vector<std::uint8_t> file;
+    if (!encode(file, width, height, rows)) {
         error = "cannot write " + path;
         return false;
     }
-    return true;
+    return png_file::write_whole(path, file, error);
 }
 
 namespace {

@@ -9,47 +9,9 @@
 
 namespace win16::host {
 
-namespace {
-
-    RunResult from(user::RunResult const& r)
-    {
-        RunOutcome outcome = RunOutcome::Settled;
-        switch (r.outcome) {
-        case user::RunOutcome::Settled:
-            outcome = RunOutcome::Settled;
-            break;
-        case user::RunOutcome::ConditionMet:
-            outcome = RunOutcome::ConditionMet;
-            break;
-        case user::RunOutcome::VirtualBound:
-            outcome = RunOutcome::VirtualBound;
-            break;
-        case user::RunOutcome::HostBound:
-            outcome = RunOutcome::HostBound;
-            break;
-        }
-        return { outcome, r.task };
-    }
-
-    user::RunBounds to(RunBounds b) { return { b.virtual_ms, b.host_ms }; }
-
-    session::SessionOptions to(SessionOptions o)
-    {
-        session::SessionOptions s;
-        s.minimal_shell = o.minimal_shell;
-        s.shell = std::move(o.shell);
-        s.program = std::move(o.program);
-        s.program_directory = std::move(o.program_directory);
-        s.start_in_program_directory = o.start_in_program_directory;
-        s.note = std::move(o.note);
-        return s;
-    }
-
-}
-
 Session::Session(pc::Machine& machine, SessionOptions options)
     : m_machine(machine)
-    , m_session(std::make_unique<session::Session>(machine, to(std::move(options))))
+    , m_session(std::make_unique<session::Session>(machine, std::move(options)))
 {
 }
 
@@ -60,17 +22,7 @@ bool Session::is_open() const { return m_session->is_open(); }
 int Session::generation() const { return m_session->generation(); }
 UINT Session::program_code() const { return m_session->program_code(); }
 
-Ending Session::pending() const
-{
-    switch (m_session->pending()) {
-    case session::Ending::Restart:
-        return Ending::Restart;
-    case session::Ending::Exit:
-        return Ending::Exit;
-    default:
-        return Ending::None;
-    }
-}
+Ending Session::pending() const { return m_session->pending(); }
 
 bool Session::finish_pending() { return m_session->finish_pending(); }
 void Session::close() { m_session->close(); }
@@ -85,10 +37,10 @@ RECT Session::viewport() { return m_session->viewport(); }
 pc::DpmsState Session::power() const { return m_machine.monitor().dpms(); }
 
 bool is_settled() { return user::is_settled(); }
-RunResult run_until_settled(RunBounds bounds) { return from(user::run_until_settled(to(bounds))); }
-RunResult run_until(std::function<bool()> const& done, RunBounds bounds) { return from(user::run_until(done, to(bounds))); }
-RunResult advance(std::uint64_t ms, int host_bound_ms) { return from(user::advance(ms, host_bound_ms)); }
-RunResult run_interactive_slice(int wall_ms) { return from(user::run_interactive_slice(wall_ms)); }
+RunResult run_until_settled(RunBounds bounds) { return user::run_until_settled(bounds); }
+RunResult run_until(std::function<bool()> const& done, RunBounds bounds) { return user::run_until(done, bounds); }
+RunResult advance(std::uint64_t ms, int host_bound_ms) { return user::advance(ms, host_bound_ms); }
+RunResult run_interactive_slice(int wall_ms) { return user::run_interactive_slice(wall_ms); }
 void wake_interactive() { user::wake_interactive(); }
 
 Pacer::Pacer()

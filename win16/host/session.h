@@ -4,6 +4,8 @@
 #pragma once
 
 #include "pc/monitor.h"
+#include "win16/session/session.h"
+#include "win16/user/runner.h"
 
 #include <windows.h>
 
@@ -18,57 +20,15 @@ namespace pc {
 class Machine;
 }
 
-namespace win16::session {
-class Session;
-}
-
 namespace win16::host {
 
-struct SessionOptions {
-    // Run the minimal shell whatever SYSTEM.INI [boot] shell= names.
-    bool minimal_shell = false;
-    // Run this command line as the shell instead of SYSTEM.INI's (a DOS prompt that is
-    // the session's only program: Windows ends with it).
-    std::string shell;
-    // The program of the first session, started after the shell and WIN.INI's programs.
-    std::string program;
-    // Its current directory ("A:\\"); empty to start it in the current one, as WinExec does.
-    std::string program_directory;
-    // Start it in its program's directory instead, as a Program Manager item starts.
-    bool start_in_program_directory = false;
-    // Where notes about the session go (a display that fell back, a start-up program that
-    // is missing); stderr when not set.
-    std::function<void(std::string const&)> note;
-};
-
-enum class Ending {
-    None,
-    // Every window agreed to ExitWindows(EW_RESTARTWINDOWS): a new session follows.
-    Restart,
-    // Windows ends: ExitWindows with a DOS exit code, or the shell ended.
-    Exit,
-};
-
-enum class RunOutcome {
-    Settled,
-    ConditionMet,
-    // The virtual bound ran out with tasks still busy.
-    VirtualBound,
-    // The host bound ran out while tasks kept yielding. (A task that keeps its turn past
-    // the host bound never comes back here: the watchdog ends the process, exit 5.)
-    HostBound,
-};
-
-struct RunResult {
-    RunOutcome outcome = RunOutcome::Settled;
-    // The busy task for the bounds.
-    std::string task;
-};
-
-struct RunBounds {
-    std::uint64_t virtual_ms = 60'000;
-    int host_ms = 30'000;
-};
+// The session's options and ending, and the runner's bounds and outcomes, are the layers'
+// own types: the face names them for the host rather than copying them.
+using SessionOptions = session::SessionOptions;
+using Ending = session::Ending;
+using RunOutcome = user::RunOutcome;
+using RunResult = user::RunResult;
+using RunBounds = user::RunBounds;
 
 // The mode the session's display runs in.
 struct DisplayMode {
