@@ -33,7 +33,5 @@ UINT start_program(char const* command_line, UINT show) { return kernel::exec_pr
 
 pc::dos::ProgramRunner dos_program_runner() { return kernel::dos_program_runner(); }
 
-HINSTANCE enter_instance(HINSTANCE instance) { return kernel::enter_instance(instance); }
-void leave_instance(HINSTANCE previous) { kernel::leave_instance(previous); }
 
 }

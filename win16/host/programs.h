@@ -5,6 +5,7 @@
 #pragma once
 
 #include "pc/dos/command.h"
+#include "win16/kernel/task.h"
 
 #include <windows.h>
 
@@ -50,16 +51,8 @@ pc::dos::ProgramRunner dos_program_runner();
 
 // Runs `fn` with the program-wide data of a running instance in place (a program's global
 // variables belong to its instance), restoring the caller's afterwards.
-HINSTANCE enter_instance(HINSTANCE instance);
-void leave_instance(HINSTANCE previous);
-template<typename F>
-decltype(auto) call_in_instance(HINSTANCE instance, F&& fn)
-{
-    struct Restore {
-        HINSTANCE previous;
-        ~Restore() { leave_instance(previous); }
-    } restore { enter_instance(instance) };
-    return fn();
-}
+using kernel::call_in_instance;
+using kernel::enter_instance;
+using kernel::leave_instance;
 
 }
