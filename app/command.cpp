@@ -309,7 +309,7 @@ void print_help(FILE* out)
         "commands:\n");
     // The contract's order first, then anything added since.
     static constexpr std::string_view Order[] = { "new", "boot", "win", "install", "setup", "dimwell", "dos", "disk",
-        "edid", "regs", "monitor-info", "expand", "tour", "test", "fuzz", "help" };
+        "edid", "regs", "monitor-info", "expand", "tour", "test", "fuzz", "web", "help" };
     std::vector<Command const*> sorted;
     for (auto name : Order)
         if (auto const* c = find_command(name))

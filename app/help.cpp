@@ -68,6 +68,16 @@ namespace {
             "source fails (the others are still done).",
             "q472 expand A:/VQ472A.EX_ VQ472A.EXE" },
         { "tour", "Runs on a scratch machine; screenshots go to ./q472-tour/.", "q472 tour" },
+        { "test",
+            "Run from the source tree. Builds into build/ (--sanitize: build-sanitize/) and runs the\n"
+            "suite with ctest; the browser version's page test needs emscripten and Chromium, which\n"
+            "tools/bootstrap.sh installs.",
+            "./q472 test" },
+        { "fuzz", "Run from the source tree; builds into build-fuzz/ with clang.", "./q472 fuzz szdd 60" },
+        { "web",
+            "Run from the source tree. Builds web/dist/ with emscripten (in build-web/) and serves it\n"
+            "at http://127.0.0.1:8472/ until interrupted; the machine lives in the browser's storage.",
+            "./q472 web --port 8080" },
         { "help", "'q472 help COMMAND' prints that command's help; 'q472 help script' the script language.",
             "q472 help script" },
     };
@@ -92,10 +102,11 @@ CommandHelp const* command_help(std::string_view name)
 void print_command_help(Command const& c, FILE* out)
 {
     // The machine options only where they do something: new makes the machine (there is
-    // nothing to keep from it), and expand, tour, test and help open none of the user's.
+    // nothing to keep from it), and expand, tour, test, fuzz, web and help open none of the
+    // user's.
     std::string_view name = c.name;
-    bool opens_machine
-        = name != "new" && name != "expand" && name != "tour" && name != "test" && name != "help";
+    bool opens_machine = name != "new" && name != "expand" && name != "tour" && name != "test" && name != "fuzz"
+        && name != "web" && name != "help";
     std::string head = "usage: q472 ";
     if (opens_machine)
         head += "[--machine DIR] [--no-save] ";

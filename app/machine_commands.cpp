@@ -145,6 +145,12 @@ int cmd_fuzz(Context&)
     return ExitUsage;
 }
 
+int cmd_web(Context&)
+{
+    std::fprintf(stderr, "q472 web: run it through the wrapper at the top of the source tree: ./q472 web\n");
+    return ExitUsage;
+}
+
 Registrar help_registrar({ "help", "[COMMAND|script]",
     "print this help, a command's own, or the script language with the programs' control IDs", {}, false, false,
     cmd_help });
@@ -163,11 +169,16 @@ Registrar new_registrar({ "new",
     },
     false, false, cmd_new });
 Registrar test_registrar({ "test", "[--sanitize]",
-    "build and run every test (through ./q472; --sanitize under ASan/UBSan; no TSan run: tasks are fibers on one thread)",
+    "build and run every test, the browser version's page in headless Chromium included (through ./q472; --sanitize "
+    "under ASan/UBSan, without the page; no TSan run: tasks are fibers on one thread)",
     { { "sanitize", false, "" } }, false, false, cmd_test });
 Registrar fuzz_registrar({ "fuzz", "[TARGET] [SECONDS]",
     "build the fuzz targets with clang and run them over their corpus (through ./q472)", {}, false, false,
     cmd_fuzz });
+Registrar web_registrar({ "web", "[--port N] [--no-serve] | test | bench",
+    "build the browser version into web/dist/ and serve it on 127.0.0.1; test its page in headless Chromium "
+    "against this tool; measure its load time, download size and idle load (through ./q472)",
+    {}, false, false, cmd_web });
 
 }
 

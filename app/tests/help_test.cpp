@@ -25,7 +25,8 @@ TEST_F(Help, EveryCommandHasItsOwnPageBothWays)
         std::string options;
     } const pages[] = { { "new", "[--machine DIR] " }, { "boot", opens }, { "win", opens },
         { "install", opens }, { "setup", opens }, { "dimwell", opens }, { "disk", opens }, { "edid", opens },
-        { "regs", opens }, { "monitor-info", opens }, { "expand", "" }, { "tour", "" }, { "help", "" } };
+        { "regs", opens }, { "monitor-info", opens }, { "expand", "" }, { "tour", "" }, { "test", "" }, { "fuzz", "" },
+        { "web", "" }, { "help", "" } };
     for (auto const& [command, options] : pages) {
         SCOPED_TRACE(command);
         ToolRun a = q472(std::string("help ") + command);
@@ -35,7 +36,9 @@ TEST_F(Help, EveryCommandHasItsOwnPageBothWays)
         EXPECT_EQ(a.out, b.out);
         EXPECT_EQ(a.out.rfind("usage: q472 " + options + command, 0), 0u) << a.out;
         EXPECT_NE(a.out.find("exit codes:"), std::string::npos);
-        EXPECT_NE(a.out.find("example:\n  q472 "), std::string::npos);
+        // The commands that run only from the source tree show the wrapper there.
+        EXPECT_TRUE(a.out.find("example:\n  q472 ") != std::string::npos
+            || a.out.find("example:\n  ./q472 ") != std::string::npos) << a.out;
     }
     // After 'dos' every word is the DOS line, so its page is only 'help dos'.
     EXPECT_NE(q472("help dos").out.find("only 'q472 help dos'"), std::string::npos);
